@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs everything Norvast needs to build, run and test on Debian 12 (run as root).
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-qpa-plugins libgl-dev
+    libgtest-dev googletest
+    fonts-nanum                      # Hangul glyphs for the Korean captions
+    xvfb xauth libxtst-dev           # the real-display test
+    clang libclang-rt-14-dev         # libFuzzer for the rich-text fuzz target
+    clang-format
+    cloc                             # benchmark baseline
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace norvast {
+
+class CodePage;
+class Lines;
+
+// The paths one save writes to; see paths.h for how they are derived.
+struct SavePaths {
+    QString source;
+    QString backupFolder;
+    QString backupFile;
+};
+
+// Writes the original text into the backup file, and only when that is complete on disk,
+// the converted text over the source file. Each file is replaced atomically, so a failure
+// leaves the source file as it was (and the backup whole, old or new).
+void writeBackupThenSource(const SavePaths& paths, const Lines& original, const Lines& converted,
+                           const CodePage& codePage);
+
+}  // namespace norvast

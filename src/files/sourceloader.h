@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+namespace norvast {
+
+class CodePage;
+
+// Reads a source file the way the original view loads it. Rich text (content that begins
+// with "{\rtf") gives its plain text; other content is decoded by its byte-order mark
+// (FF FE, FE FF, EF BB BF, looked for in that order; the mark is not text), else as 8-bit
+// text in `codePage`, whose escapes keep every undecodable byte for the save.
+//
+// Throws Exception with "Cannot open file "%s". %s" when the file cannot be opened, and
+// "Failed to Load Stream" when rich text cannot be read.
+QString loadSourceText(const QString& path, const CodePage& codePage);
+
+// The same, split into lines (see splitLines).
+QStringList loadSourceLines(const QString& path, const CodePage& codePage);
+
+// The decoding step alone, for content already in memory (standard input, tests).
+QString decodeSourceBytes(QByteArrayView bytes, const CodePage& codePage);
+
+}  // namespace norvast
