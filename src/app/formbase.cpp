@@ -1,0 +1,178 @@
+#include "app/formbase.h"
+
+#include "app/layout.h"
+#include "app/viewsync.h"
+#include "convert/conversionrun.h"
+#include "files/backupsave.h"
+#include "files/paths.h"
+#include "files/sourceloader.h"
+#include "platform/codepage.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/opendialog.h"
+#include "platform/widgets/progressbar.h"
+#include "platform/widgets/textview.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+
+namespace norvast {
+
+TfrmBase* frmBase = nullptr;
+
+namespace {
+
+constexpr std::chrono::milliseconds kPausePerLine(5);
+
+// Shows a run's progress on the bar; each change is painted at once.
+class BarProgress final : public ConversionProgress {
+public:
+    explicit BarProgress(ProgressBar& bar) : bar_(bar) {}
+    void setRange(int minimum, int maximum) override {
+        bar_.setMin(minimum);
+        bar_.setMax(maximum);
+    }
+    void setPosition(int position) override { bar_.setPosition(position); }
+
+private:
+    ProgressBar& bar_;
+};
+
+}  // namespace
+
+TfrmBase::TfrmBase(const CodePage& codePage, QWidget* parent)
+    : QWidget(parent), codePage_(std::make_unique<CodePage>(codePage)) {
+    frmBase = this;  // reachable while the components are built
+    try {
+        createComponents();
+        bindEvents();
+    } catch (...) {
+        frmBase = nullptr;
+        throw;
+    }
+    Application::dispatch([this] { FormCreate(this); });
+}
+
+TfrmBase::~TfrmBase() {
+    if (frmBase == this)
+        frmBase = nullptr;
+}
+
+void TfrmBase::bindEvents() {
+    bindEvent(btnFileLoad, &QPushButton::clicked, this, &TfrmBase::btnFileLoadClick);
+    bindEvent(btnCommentDelete, &QPushButton::clicked, this, &TfrmBase::btnCommentDeleteClick);
+    bindEvent(btnTransFileSave, &QPushButton::clicked, this, &TfrmBase::btnTransFileSaveClick);
+}
+
+bool TfrmBase::event(QEvent* event) {
+    // The window is the program's only form, so it is activated as a form once: other
+    // applications and our own dialogs coming and going do not count.
+    if (event->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
+        Application::dispatch([this] { FormActivate(this); });
+    }
+    return QWidget::event(event);
+}
+
+void TfrmBase::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Application::dispatch([this] { FormResize(this); });
+}
+
+void TfrmBase::FormCreate(QObject*) {
+    viewSync_ = std::make_unique<ViewSync>(*rePreFile, *rePostFile);
+    UpdateSaveButtonState();
+}
+
+void TfrmBase::FormActivate(QObject*) {
+    UpdateSaveButtonState();
+}
+
+void TfrmBase::UpdateSaveButtonState() {
+    btnTransFileSave->setEnabled(rePreFile->lines().count() == rePostFile->lines().count());
+}
+
+void TfrmBase::FormResize(QObject*) {
+    const TfrmBase& window = *frmBase;
+    const LayoutResult place = computeLayout({
+        .windowOuterWidth = window.frameGeometry().width(),
+        .windowClientWidth = window.width(),
+        .titleClientHeight = lblFileSelectTitle->height(),
+        .folderClientHeight = lblLoadFolder->height(),
+        .nameClientHeight = lblLoadFileName->height(),
+        .progressClientHeight = pbTransStatus->height(),
+        .loadButtonClientHeight = btnFileLoad->height(),
+        .groupOuterHeight = pnlGroup->height(),
+        .deleteButtonOuterWidth = btnCommentDelete->width(),
+        .saveButtonClientWidth = btnTransFileSave->width(),
+    });
+    pnlPostFile->resize(place.postPanelWidth, pnlPostFile->height());
+    btnFileLoad->move(btnFileLoad->x(), place.buttonsTop);
+    btnCommentDelete->move(btnCommentDelete->x(), place.buttonsTop);
+    btnTransFileSave->move(btnTransFileSave->x(), place.buttonsTop);
+    pnlSelectFile->resize(pnlSelectFile->width(), place.selectPanelHeight);
+    btnFileLoad->move(place.loadButtonLeft, btnFileLoad->y());
+    btnCommentDelete->move(place.deleteButtonLeft, btnCommentDelete->y());
+    btnTransFileSave->move(place.saveButtonLeft, btnTransFileSave->y());
+    // Docking follows the new panel sizes.
+    layout()->setGeometry(rect());
+}
+
+void TfrmBase::btnCommentDeleteClick(QObject*) {
+    UpdateSaveButtonState();
+    BarProgress progress(*pbTransStatus);
+    runConversion(rePreFile->lines(), rePostFile->lines(), codePage(), &progress, kPausePerLine);
+    UpdateSaveButtonState();
+}
+
+QString TfrmBase::LoadPath() const {
+    return norvast::LoadPath(lblLoadFolder->text(), lblLoadFileName->text());
+}
+
+QString TfrmBase::SourcePath() const {
+    return norvast::SourcePath(lblLoadFolder->text(), lblLoadFileName->text());
+}
+
+QString TfrmBase::BackupFolderPath() const {
+    return norvast::BackupFolderPath(lblLoadFolder->text());
+}
+
+QString TfrmBase::BackupFilePath() const {
+    return norvast::BackupFilePath(lblLoadFolder->text(), lblLoadFileName->text());
+}
+
+void TfrmBase::btnFileLoadClick(QObject*) {
+    if (!OpenDialog->Execute())
+        return;
+    const SplitPath chosen = splitChosenPath(OpenDialog->fileName());
+    // The name is shown and used as the 8-bit code page gives it back.
+    const QString name = codePage().decode(codePage().encode(chosen.name));
+
+    // Read the file before anything changes: a load that fails leaves the window as it was,
+    // so a later save can only write the previous text to the previous file.
+    const QStringList lines = loadSourceLines(norvast::LoadPath(chosen.folder, name), codePage());
+
+    lblLoadFolder->setText(chosen.folder);
+    lblLoadFileName->setText(name);
+    rePreFile->setLines(lines);
+    rePostFile->lines().clear();
+    CreateFolderChain(BackupFolderPath());  // a folder that cannot be made shows at the save
+    lblOrgFileName->setText(SourcePath());
+    lblTransFileName->setText(BackupFilePath());
+    UpdateSaveButtonState();
+}
+
+void TfrmBase::btnTransFileSaveClick(QObject*) {
+    SavePaths paths;
+    paths.source = SourcePath();
+    paths.backupFolder = BackupFolderPath();
+    CreateFolderChain(paths.backupFolder);
+    paths.backupFile = BackupFilePath();
+    lblOrgFileName->setText(paths.source);
+    lblTransFileName->setText(paths.backupFile);
+    writeBackupThenSource(paths, rePreFile->lines(), rePostFile->lines(), codePage());
+    pbTransStatus->setPosition(0);
+}
+
+}  // namespace norvast

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QFrame;
+class QPushButton;
+
+namespace norvast {
+
+class CodePage;
+class FileOpenDialog;
+class ProgressBar;
+class TextView;
+class ViewSync;
+
+// The main window: one source file shown twice, before and after comment removal, with the
+// buttons that load, convert and save it. The current file lives only in the captions of
+// lblLoadFolder and lblLoadFileName; every handler reads it back from there.
+class TfrmBase : public QWidget {
+    Q_OBJECT
+public:
+    // `codePage` is the 8-bit code page of every conversion; the program passes the system's.
+    explicit TfrmBase(const CodePage& codePage, QWidget* parent = nullptr);
+    ~TfrmBase() override;
+
+    // Components, named as in the window's design.
+    QFrame* pnlSelectFile = nullptr;
+    QFrame* pnlPreFile = nullptr;
+    QFrame* pnlPostFile = nullptr;
+    QLabel* lblFileSelectTitle = nullptr;
+    QLabel* lblTransFileName = nullptr;
+    TextView* rePreFile = nullptr;
+    QLabel* lblOrgFileName = nullptr;
+    TextView* rePostFile = nullptr;
+    QPushButton* btnFileLoad = nullptr;
+    QPushButton* btnCommentDelete = nullptr;
+    QPushButton* btnTransFileSave = nullptr;
+    ProgressBar* pbTransStatus = nullptr;
+    FileOpenDialog* OpenDialog = nullptr;
+    QFrame* pnlGroup = nullptr;
+    QFrame* pnlFileFolder = nullptr;
+    QFrame* pnlFileName = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblLoadFolder = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* lblLoadFileName = nullptr;
+
+    // Event handlers; each ignores its sender.
+    void FormResize(QObject* Sender);
+    void btnFileLoadClick(QObject* Sender);
+    void btnCommentDeleteClick(QObject* Sender);
+    void FormCreate(QObject* Sender);
+    void btnTransFileSaveClick(QObject* Sender);
+    void FormActivate(QObject* Sender);
+
+    void UpdateSaveButtonState();
+
+    // The current file's paths, read from the two labels at the moment of the call.
+    QString LoadPath() const;
+    QString SourcePath() const;
+    QString BackupFolderPath() const;
+    QString BackupFilePath() const;
+
+    const CodePage& codePage() const { return *codePage_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createComponents();
+    void createSelectFilePanel();
+    void createViewPanels();
+    void bindEvents();
+
+    std::unique_ptr<CodePage> codePage_;
+    std::unique_ptr<FileOpenDialog> openDialog_;
+    std::unique_ptr<ViewSync> viewSync_;
+    bool activated_ = false;
+};
+
+// The single main window, set while it is being built and cleared if building fails.
+extern TfrmBase* frmBase;
+
+}  // namespace norvast

@@ -5,7 +5,9 @@
 namespace norvast {
 namespace {
 
-bool endsWithContinuation(QByteArrayView line) { return line.endsWith(QByteArrayView(" _")); }
+bool endsWithContinuation(QByteArrayView line) {
+    return line.endsWith(QByteArrayView(" _"));
+}
 
 // Index of the first apostrophe outside a string literal, or -1.
 qsizetype commentStart(QByteArrayView line) {

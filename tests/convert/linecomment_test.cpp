@@ -38,10 +38,8 @@ constexpr bool kSet = true;
 INSTANTIATE_TEST_SUITE_P(
     Lines, DeleteLineCommentTable,
     ::testing::Values(
-        RuleCase{"x = 1", kClear, "x = 1", kClear},
-        RuleCase{"", kClear, "", kClear},
-        RuleCase{"' full-line comment", kClear, "", kClear},
-        RuleCase{"'", kClear, "", kClear},
+        RuleCase{"x = 1", kClear, "x = 1", kClear}, RuleCase{"", kClear, "", kClear},
+        RuleCase{"' full-line comment", kClear, "", kClear}, RuleCase{"'", kClear, "", kClear},
         RuleCase{"    ' indented comment", kClear, "    ", kClear},
         RuleCase{"x = 1 ' set x", kClear, "x = 1 ", kClear},
         RuleCase{"x = 1' set x", kClear, "x = 1", kClear},
@@ -67,14 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"x = 1: Rem note", kClear, "x = 1: Rem note", kClear},
         RuleCase{"Dim a_b ' note", kClear, "Dim a_b ", kClear},
         RuleCase{"x = a + _", kClear, "x = a + _", kClear},
-        RuleCase{"' first part _", kClear, "", kSet},
-        RuleCase{"  second part", kSet, "", kClear},
-        RuleCase{"' _", kClear, "", kSet},
-        RuleCase{"x = 1 ' a _b", kClear, "x = 1 ", kClear},
+        RuleCase{"' first part _", kClear, "", kSet}, RuleCase{"  second part", kSet, "", kClear},
+        RuleCase{"' _", kClear, "", kSet}, RuleCase{"x = 1 ' a _b", kClear, "x = 1 ", kClear},
         RuleCase{"y = 2", kSet, "", kClear},
         RuleCase{"x = a + _ ' note", kClear, "x = a + _ ", kClear},
-        RuleCase{"    b", kSet, "", kClear},
-        RuleCase{"MsgBox \"x\" & y", kSet, "", kClear},
+        RuleCase{"    b", kSet, "", kClear}, RuleCase{"MsgBox \"x\" & y", kSet, "", kClear},
         RuleCase{"MsgBox \"a\" ' note _", kClear, "MsgBox \"a\" ", kSet},
         RuleCase{"x = 1 '\t_", kClear, "x = 1 ", kClear},
         // A continued line that itself ends in " _" keeps the comment going, whatever it holds.
@@ -84,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Code continued with " _" and no comment leaves the flag cleared.
         RuleCase{"s = \"a\" & _", kClear, "s = \"a\" & _", kClear},
         // Bytes of the 8-bit code page pass through untouched (CP949 Hangul before a comment).
-        RuleCase{"x = \"\xC7\xD1\xB1\xDB\" ' \xC1\xD6\xBC\xAE", kClear,
-                 "x = \"\xC7\xD1\xB1\xDB\" ", kClear}));
+        RuleCase{"x = \"\xC7\xD1\xB1\xDB\" ' \xC1\xD6\xBC\xAE", kClear, "x = \"\xC7\xD1\xB1\xDB\" ",
+                 kClear}));
 
 // A comment continued over three lines empties all three; the fourth is handled normally.
 TEST(DeleteLineComment, FollowsAContinuedCommentOverSeveralLines) {

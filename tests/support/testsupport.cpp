@@ -10,7 +10,9 @@ QString fixturePath(const QString& name) {
     return QStringLiteral(NORVAST_FIXTURES_DIR "/") + name;
 }
 
-QByteArray fixtureBytes(const QString& name) { return readBytes(fixturePath(name)); }
+QByteArray fixtureBytes(const QString& name) {
+    return readBytes(fixturePath(name));
+}
 
 QByteArray readBytes(const QString& path) {
     QFile file(path);

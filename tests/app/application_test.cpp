@@ -1,0 +1,42 @@
+#include "platform/widgets/application.h"
+#include "platform/exception.h"
+#include "support/recordingerrorbox.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace norvast {
+namespace {
+
+struct FailureCase {
+    const char* name;
+    std::function<void()> fail;
+    QString shown;
+};
+
+TEST(ApplicationDispatch, ShowsWhatAHandlerThrowsAndCarriesOn) {
+    const std::vector<FailureCase> cases = {
+        {"own message gets a final period",
+         [] { throw Exception(QStringLiteral("Unable to create directory")); },
+         QStringLiteral("Unable to create directory.")},
+        {"a period is not doubled", [] { throw Exception(QStringLiteral("Done.")); },
+         QStringLiteral("Done.")},
+        {"standard exception", [] { throw std::runtime_error("boom"); }, QStringLiteral("boom.")},
+        {"empty message stays empty", [] { throw Exception(QString()); }, QString()},
+        {"non-standard exception shows an empty text", [] { throw 42; }, QString()},
+    };
+    for (const FailureCase& c : cases) {
+        test::RecordingErrorBox box;
+        bool after = false;
+        Application::dispatch(c.fail);
+        Application::dispatch([&] { after = true; });
+        ASSERT_EQ(box.texts.size(), 1) << c.name;
+        EXPECT_EQ(box.texts[0], c.shown) << c.name;
+        EXPECT_EQ(box.titles[0], QStringLiteral("VB 6 Norvast")) << c.name;
+        EXPECT_TRUE(after) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace norvast

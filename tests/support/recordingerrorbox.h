@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/widgets/errorbox.h"
+
+#include <QStringList>
+
+namespace norvast::test {
+
+// Stands in for the error box while it lives and records what the box would show.
+class RecordingErrorBox final : public ErrorBox {
+public:
+    RecordingErrorBox() { ErrorBox::replaceForTesting(this); }
+    ~RecordingErrorBox() override { ErrorBox::replaceForTesting(nullptr); }
+
+    void show(const QString& title, const QString& text) override {
+        titles.append(title);
+        texts.append(text);
+    }
+
+    QStringList titles;
+    QStringList texts;
+};
+
+}  // namespace norvast::test
