@@ -16,6 +16,9 @@ namespace norvast {
 // lone low surrogate that no valid decoding produces. Encoding turns each such escape back
 // into its byte, so bytes -> text -> bytes is the identity for every input. Any other
 // character the code page cannot hold is encoded as its best fit, else "?".
+//
+// Copies share one open converter with its scratch buffers: a CodePage and its copies are for
+// one thread at a time (the UI thread, or one worker).
 class CodePage {
 public:
     static constexpr int kUtf8 = 65001;
