@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace norvast {
+
+enum class CliMode {
+    Filter,   // one input, its converted text to standard output
+    InPlace,  // back up and replace each file, as the window's save does
+    Check,    // list the files that still hold comments; change nothing
+    Diff,     // a unified diff of what --in-place would change
+};
+
+struct CliOptions {
+    CliMode mode = CliMode::Filter;
+    std::optional<int> codePage;  // the system's code page when unset
+    QStringList paths;            // "-" is standard input; none at all means standard input
+};
+
+// What the command line asks for: either a run, or text to print and an exit code (help,
+// version, usage errors).
+struct ParsedCommandLine {
+    std::optional<CliOptions> options;
+    QString standardOutput;
+    QString errorMessage;  // one line, without the program's name
+    int exitCode = 0;
+};
+
+// The version --version prints.
+QString cliVersion();
+
+// `arguments` includes the program name first, as QCoreApplication::arguments() gives it.
+ParsedCommandLine parseCommandLine(const QStringList& arguments);
+
+}  // namespace norvast

@@ -1,0 +1,57 @@
+#include "cli/clireport.h"
+
+#include <QIODevice>
+
+namespace norvast {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("norvast-cli: ");
+
+}  // namespace
+
+CliReport::CliReport(QIODevice& errors, bool errorsIsTerminal)
+    : errors_(errors), terminal_(errorsIsTerminal) {}
+
+void CliReport::setTotal(int files) {
+    total_ = files;
+    showProgress_ = terminal_ && files > kProgressThreshold;
+}
+
+void CliReport::progress(int done) {
+    if (!showProgress_)
+        return;
+    const QString text = kPrefix + QStringLiteral("%1/%2 files").arg(done).arg(total_);
+    write(u'\r' + text);
+    progressWidth_ = text.size();
+}
+
+void CliReport::message(const QString& text) {
+    line(kPrefix + text);
+}
+
+void CliReport::failure(const QString& path, const QString& message) {
+    line(kPrefix + path + QStringLiteral(": ") + message);
+}
+
+void CliReport::line(const QString& text) {
+    clearProgress();
+    write(text + u'\n');
+}
+
+void CliReport::finish() {
+    clearProgress();
+}
+
+void CliReport::clearProgress() {
+    if (progressWidth_ == 0)
+        return;
+    write(u'\r' + QString(progressWidth_, u' ') + u'\r');
+    progressWidth_ = 0;
+}
+
+void CliReport::write(const QString& text) {
+    errors_.write(text.toUtf8());
+}
+
+}  // namespace norvast

@@ -1,0 +1,137 @@
+#include "cli/inputlist.h"
+
+#include "cli/climessages.h"
+#include "cli/vbpproject.h"
+#include "files/sourceloader.h"
+#include "platform/exception.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace norvast {
+
+namespace {
+
+const QString kStandardInput = QStringLiteral("-");
+
+bool isModuleFile(const QFileInfo& info) {
+    static const QStringList kSuffixes = {
+        QStringLiteral("bas"), QStringLiteral("frm"), QStringLiteral("cls"),
+        QStringLiteral("ctl"), QStringLiteral("pag"), QStringLiteral("dob"),
+    };
+    return kSuffixes.contains(info.suffix(), Qt::CaseInsensitive);
+}
+
+bool isProjectFile(const QString& path) {
+    return QFileInfo(path).suffix().compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0;
+}
+
+bool isBackupFolder(const QFileInfo& info) {
+    return info.fileName().compare(QStringLiteral("backup"), Qt::CaseInsensitive) == 0;
+}
+
+QString joinPath(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+class InputCollector {
+public:
+    explicit InputCollector(const CodePage& codePage) : codePage_(codePage) {}
+
+    void addPath(const QString& path) {
+        if (path == kStandardInput)
+            addStandardInput();
+        else if (QFileInfo(path).isDir())
+            addFolder(path);
+        else if (isProjectFile(path))
+            addProject(path);
+        else
+            addFile(path, path);
+    }
+
+    void addStandardInput() {
+        if (standardInputAdded_)
+            return;
+        standardInputAdded_ = true;
+        inputs_.push_back({kStandardInput, QString(), QString()});
+    }
+
+    std::vector<CliInput> take() { return std::move(inputs_); }
+
+private:
+    void addFile(const QString& displayPath, const QString& filePath) {
+        // A link and the file it names, or two spellings of one path, are one file.
+        const QFileInfo info(filePath);
+        QString key = info.canonicalFilePath();
+        if (key.isEmpty())
+            key = QDir::cleanPath(info.absoluteFilePath());
+        if (seen_.contains(key))
+            return;
+        seen_.insert(key);
+        inputs_.push_back({displayPath, filePath, QString()});
+    }
+
+    void addError(const QString& displayPath, const QString& message) {
+        inputs_.push_back({displayPath, QString(), message});
+    }
+
+    // Depth first in name order, so that the order never depends on the file system.
+    void addFolder(const QString& folder) {
+        const QDir dir(folder);
+        if (!dir.isReadable()) {
+            addError(folder, climessages::cannotOpenFolder(QFileInfo(folder).absoluteFilePath()));
+            return;
+        }
+        QFileInfoList entries =
+            dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+        std::sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            return a.fileName() < b.fileName();
+        });
+        for (const QFileInfo& entry : entries) {
+            const QString path = joinPath(folder, entry.fileName());
+            if (entry.isDir()) {
+                // Linked folders could lead in a circle; the backups are not sources.
+                if (!entry.isSymLink() && !isBackupFolder(entry))
+                    addFolder(path);
+            } else if (isModuleFile(entry)) {
+                addFile(path, path);
+            }
+        }
+    }
+
+    void addProject(const QString& projectPath) {
+        QStringList modules;
+        try {
+            modules = projectModulePaths(loadSourceLines(projectPath, codePage_));
+        } catch (const Exception& error) {
+            addError(projectPath, error.message());
+            return;
+        }
+        for (const QString& module : modules) {
+            const QString path = resolveModulePath(projectPath, module);
+            // A missing module stays in the list and fails when it is read.
+            addFile(path, path);
+        }
+    }
+
+    const CodePage& codePage_;
+    std::vector<CliInput> inputs_;
+    QSet<QString> seen_;
+    bool standardInputAdded_ = false;
+};
+
+}  // namespace
+
+std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage) {
+    InputCollector collector(codePage);
+    if (paths.isEmpty())
+        collector.addStandardInput();
+    for (const QString& path : paths)
+        collector.addPath(path);
+    return collector.take();
+}
+
+}  // namespace norvast

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace norvast {
+
+class CodePage;
+
+// One file to convert, or an entry that could not even be listed.
+struct CliInput {
+    QString displayPath;  // as the user named it, or derived from what they named; "-" for stdin
+    QString filePath;     // empty for standard input
+    QString error;        // set when a folder or project could not be read; the entry then fails
+
+    bool isStandardInput() const { return filePath.isEmpty() && error.isEmpty(); }
+};
+
+// The inputs of the command line's PATHs, in order: a file as it is; a folder's module files
+// (.bas .frm .cls .ctl .pag .dob, any case) found recursively in name order, skipping folders
+// named "backup"; a .vbp project's modules in the order it lists them; "-" standard input.
+// No PATH at all means standard input. A file reached twice (directly, through a folder or
+// a project, or through a link) is listed once, where it is first reached.
+std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage);
+
+}  // namespace norvast
