@@ -47,9 +47,13 @@ SplitPath splitChosenPath(const QString& path) {
     return {path.left(cut), path.mid(cut)};
 }
 
-QString LoadPath(const QString& folder, const QString& name) { return folder + name; }
+QString LoadPath(const QString& folder, const QString& name) {
+    return folder + name;
+}
 
-QString SourcePath(const QString& folder, const QString& name) { return folder + name; }
+QString SourcePath(const QString& folder, const QString& name) {
+    return folder + name;
+}
 
 QString BackupFolderPath(const QString& folder) {
     return folder + QStringLiteral("backup") + folderSeparator();
