@@ -12,8 +12,12 @@ namespace {
 std::vector<int> lineIds(const QStringList& lines, QHash<QString, int>& ids) {
     std::vector<int> result;
     result.reserve(size_t(lines.size()));
-    for (const QString& line : lines)
-        result.push_back(ids.emplace(line, int(ids.size())).value());
+    for (const QString& line : lines) {
+        auto found = ids.constFind(line);
+        if (found == ids.cend())
+            found = ids.insert(line, int(ids.size()));
+        result.push_back(found.value());
+    }
     return result;
 }
 

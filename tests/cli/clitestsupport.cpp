@@ -1,0 +1,138 @@
+#include "clitestsupport.h"
+
+#include "convert/conversionrun.h"
+#include "files/backupsave.h"
+#include "files/paths.h"
+#include "files/sourceloader.h"
+#include "files/textsave.h"
+#include "platform/codepage.h"
+#include "platform/lines.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace norvast::test {
+
+namespace {
+
+std::vector<std::string> splitUtf8Lines(const QByteArray& bytes) {
+    std::vector<std::string> lines;
+    for (const QByteArray& line : bytes.split('\n'))
+        lines.push_back(line.toStdString());
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> CliResult::outLines() const {
+    return splitUtf8Lines(out);
+}
+
+std::vector<std::string> CliResult::errLines() const {
+    return splitUtf8Lines(err);
+}
+
+CliResult runCli(const QStringList& arguments, const QByteArray& input,
+                 const QString& workingFolder) {
+    QProcess process;
+    process.setProgram(QStringLiteral(NORVAST_CLI_PATH));
+    process.setArguments(arguments);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.start();
+    CliResult result;
+    if (!process.waitForStarted()) {
+        ADD_FAILURE() << "norvast-cli did not start: " << utf8(process.errorString());
+        return result;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "norvast-cli did not finish normally";
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+void copyFolder(const QString& source, const QString& target) {
+    ASSERT_TRUE(QDir().mkpath(target));
+    QDirIterator it(source, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        const QString copy = target + u'/' + QDir(source).relativeFilePath(entry.filePath());
+        if (entry.isDir())
+            ASSERT_TRUE(QDir().mkpath(copy));
+        else
+            ASSERT_TRUE(QFile::copy(entry.filePath(), copy)) << utf8(copy);
+    }
+}
+
+QMap<QString, QByteArray> filesBelow(const QString& root) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << utf8(path);
+        files.insert(QDir(root).relativeFilePath(path), file.readAll());
+    }
+    return files;
+}
+
+void expectSameFiles(const QString& actualRoot, const QString& expectedRoot) {
+    const QMap<QString, QByteArray> actual = filesBelow(actualRoot);
+    const QMap<QString, QByteArray> expected = filesBelow(expectedRoot);
+    std::vector<std::string> actualNames;
+    std::vector<std::string> expectedNames;
+    for (const QString& name : actual.keys())
+        actualNames.push_back(utf8(name));
+    for (const QString& name : expected.keys())
+        expectedNames.push_back(utf8(name));
+    ASSERT_EQ(actualNames, expectedNames);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(actual.value(it.key()), it.value()) << "bytes of " << utf8(it.key());
+}
+
+void saveAsWindow(const QString& path, const CodePage& codePage) {
+    const SplitPath chosen = splitChosenPath(QFileInfo(path).absoluteFilePath());
+    const StringLines original(loadSourceLines(LoadPath(chosen.folder, chosen.name), codePage));
+    StringLines converted;
+    runConversion(original, converted, codePage);
+    const SavePaths paths{SourcePath(chosen.folder, chosen.name), BackupFolderPath(chosen.folder),
+                          BackupFilePath(chosen.folder, chosen.name)};
+    CreateFolderChain(paths.backupFolder);
+    writeBackupThenSource(paths, original, converted, codePage);
+}
+
+bool conversionChangesLines(const QString& path, const CodePage& codePage) {
+    const StringLines original(loadSourceLines(path, codePage));
+    StringLines converted;
+    runConversion(original, converted, codePage);
+    return converted.list() != original.list();
+}
+
+QByteArray convertedBytes(const QString& path, const CodePage& codePage) {
+    const StringLines original(loadSourceLines(path, codePage));
+    StringLines converted;
+    runConversion(original, converted, codePage);
+    return encodeSaveFormat(converted.list(), codePage);
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+}  // namespace norvast::test

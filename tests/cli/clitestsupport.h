@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+namespace norvast {
+class CodePage;
+}
+
+namespace norvast::test {
+
+// One run of the real norvast-cli binary.
+struct CliResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+
+    // Standard output and standard error as UTF-8 lines, without their line ends.
+    std::vector<std::string> outLines() const;
+    std::vector<std::string> errLines() const;
+};
+
+CliResult runCli(const QStringList& arguments, const QByteArray& input = {},
+                 const QString& workingFolder = {});
+
+// Copies a folder's files and subfolders into `target`, which is created.
+void copyFolder(const QString& source, const QString& target);
+
+// Every file below `root` (relative path -> bytes), backups and hidden files included.
+QMap<QString, QByteArray> filesBelow(const QString& root);
+
+// Expects two folders to hold the same files with the same bytes.
+void expectSameFiles(const QString& actualRoot, const QString& expectedRoot);
+
+// What the window does with `path`: load it, convert every line, and save with backup through
+// the core's own functions (paths from the chosen path, the backup folder, backup then source).
+void saveAsWindow(const QString& path, const CodePage& codePage);
+
+// Whether converting `path` changes any of its lines.
+bool conversionChangesLines(const QString& path, const CodePage& codePage);
+
+// The converted text of `path` in the save format, as the window would write it.
+QByteArray convertedBytes(const QString& path, const CodePage& codePage);
+
+std::string utf8(const QString& text);
+
+}  // namespace norvast::test

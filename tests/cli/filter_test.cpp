@@ -1,0 +1,129 @@
+// norvast-cli as a filter: one input, from standard input or a path, converted to standard
+// output in the save format.
+#include "clitestsupport.h"
+
+#include "platform/codepage.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace norvast {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::runCli;
+using test::utf8;
+
+const QStringList kCodePage949 = {u"--code-page"_s, u"949"_s};
+
+// Fixtures of every kind the loader knows: 8-bit text with each line break, byte-order marks,
+// bytes invalid in the code page, an empty file, rich text, and a module of the sample project.
+class FilterFixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FilterFixture, WritesTheWindowsConvertedTextFromStdinAndFromAPath) {
+    const QString path = test::fixturePath(QString::fromUtf8(GetParam()));
+    const QByteArray expected = test::convertedBytes(path, CodePage(949));
+
+    const test::CliResult fromPath = runCli(kCodePage949 + QStringList{path});
+    EXPECT_EQ(fromPath.exitCode, 0);
+    EXPECT_EQ(fromPath.out, expected);
+    EXPECT_EQ(fromPath.err, QByteArray());
+
+    const QByteArray input = test::fixtureBytes(QString::fromUtf8(GetParam()));
+    for (const QStringList& arguments : {kCodePage949, kCodePage949 + QStringList{u"-"_s}}) {
+        const test::CliResult fromStdin = runCli(arguments, input);
+        EXPECT_EQ(fromStdin.exitCode, 0) << utf8(arguments.join(u' '));
+        EXPECT_EQ(fromStdin.out, expected) << utf8(arguments.join(u' '));
+        EXPECT_EQ(fromStdin.err, QByteArray());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FilterFixture,
+                         ::testing::Values("text/cp949-crlf.bas", "text/lf-only.bas",
+                                           "text/cr-only.bas", "text/no-final-break.bas",
+                                           "text/utf8-bom.bas", "text/utf16le-bom.bas",
+                                           "text/utf16be-bom.bas", "text/cp949-invalid.bas",
+                                           "text/empty.bas", "wordpad.rtf", "project/modMain.bas"));
+
+TEST(Filter, CodePageOptionChoosesTheSavedEncoding) {
+    // Hangul in code behind a UTF-8 mark: CP949 bytes on 949, "?" on 1252, which has no
+    // such letters, and UTF-8 after its mark on 65001.
+    const QByteArray input = "\xEF\xBB\xBFs = \"\xED\x95\x9C\xEA\xB8\x80\" ' \xEC\xA3\xBC\r\n";
+    struct Expected {
+        const char* codePage;
+        QByteArray out;
+    };
+    for (const Expected& c :
+         {Expected{"949", "s = \"\xC7\xD1\xB1\xDB\" \r\n"}, Expected{"1252", "s = \"??\" \r\n"},
+          Expected{"65001", "\xEF\xBB\xBFs = \"\xED\x95\x9C\xEA\xB8\x80\" \r\n"}}) {
+        const test::CliResult result = runCli({u"--code-page"_s, QLatin1String(c.codePage)}, input);
+        EXPECT_EQ(result.exitCode, 0) << c.codePage;
+        EXPECT_EQ(result.out, c.out) << c.codePage;
+    }
+}
+
+struct BadInputCase {
+    const char* name;
+    QStringList arguments;  // "DIR" stands for a temporary folder holding the files below
+    std::string expectedLine;
+};
+
+void PrintTo(const BadInputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadInput : public ::testing::TestWithParam<BadInputCase> {};
+
+// Each bad input gets exactly one line on stderr, nothing on stdout, and exit code 2.
+TEST_P(BadInput, GetsOneLineOnStderrAndExitCode2) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    test::writeBytes(dir.filePath(u"good.bas"_s), "x = 1 ' c\r\n");
+    test::writeBytes(dir.filePath(u"broken.rtf"_s), "{\\rtf1\\ansi {\\b unbalanced");
+    test::writeBytes(dir.filePath(u"주석.bas"_s), "x = 1 ' c\r\n");
+
+    QStringList arguments;
+    for (const QString& argument : GetParam().arguments)
+        arguments.append(QString(argument).replace(u"DIR"_s, dir.path()));
+    const test::CliResult result = runCli(arguments, "x = 1 ' c\r\n");
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, QByteArray());
+    std::string expected = GetParam().expectedLine;
+    for (size_t at; (at = expected.find("DIR")) != std::string::npos;)
+        expected.replace(at, 3, utf8(dir.path()));
+    EXPECT_EQ(result.errLines(), std::vector<std::string>{expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInput,
+    ::testing::Values(
+        BadInputCase{"unknown code page",
+                     {u"--code-page"_s, u"12345"_s, u"DIR/good.bas"_s},
+                     "norvast-cli: Unknown code page 12345"},
+        BadInputCase{"code page not a number",
+                     {u"--code-page"_s, u"abc"_s},
+                     "norvast-cli: Invalid code page \"abc\""},
+        BadInputCase{"unreadable path",
+                     {u"DIR/missing.bas"_s},
+                     "norvast-cli: DIR/missing.bas: Cannot open file \"DIR/missing.bas\". No such "
+                     "file or directory"},
+        BadInputCase{"malformed rich text",
+                     {u"DIR/broken.rtf"_s},
+                     "norvast-cli: DIR/broken.rtf: Failed to Load Stream"},
+        BadInputCase{"name the code page cannot hold",
+                     {u"--code-page"_s, u"1252"_s, u"DIR/주석.bas"_s},
+                     "norvast-cli: DIR/주석.bas: The name \"주석.bas\" cannot be written in code "
+                     "page 1252"},
+        BadInputCase{"several inputs without a mode",
+                     {u"DIR/good.bas"_s, u"-"_s},
+                     "norvast-cli: several inputs need --in-place, --check or --diff"},
+        BadInputCase{"two modes",
+                     {u"--check"_s, u"--diff"_s, u"DIR/good.bas"_s},
+                     "norvast-cli: --in-place, --check and --diff exclude each other"},
+        BadInputCase{"unknown option", {u"--quiet"_s}, "norvast-cli: Unknown option 'quiet'."}));
+
+}  // namespace
+}  // namespace norvast

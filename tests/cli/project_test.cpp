@@ -1,0 +1,265 @@
+// norvast-cli over files, folders and .vbp projects: --in-place against the window's save,
+// --check, --diff, and failures that stay with their own file.
+#include "clitestsupport.h"
+
+#include "platform/codepage.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace norvast {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::runCli;
+using test::utf8;
+
+const QStringList kCodePage949 = {u"--code-page"_s, u"949"_s};
+
+// The sample project twice: `work` for the command line, `reference` for the window's save
+// through the core's own functions.
+class SampleProject : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        test::copyFolder(test::fixturePath(u"project"_s), work());
+        test::copyFolder(test::fixturePath(u"project"_s), reference());
+    }
+
+    QString work() const { return dir_.filePath(u"work"_s); }
+    QString reference() const { return dir_.filePath(u"reference"_s); }
+    QString inWork(const QString& name) const { return work() + u'/' + name; }
+
+    // The window's save of each named module in the reference copy.
+    void saveReference(const QStringList& names) {
+        for (const QString& name : names)
+            test::saveAsWindow(reference() + u'/' + name, CodePage(949));
+    }
+
+    std::vector<std::string> inWorkLines(const QStringList& names) const {
+        std::vector<std::string> lines;
+        for (const QString& name : names)
+            lines.push_back(utf8(inWork(name)));
+        return lines;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The modules with comments, as the folder walk finds them: depth first in name order, any
+// case of the extension, nothing from a backup folder, no other files.
+const QStringList kWalkedWithComments = {
+    u"Extra.BAS"_s,        u"frmMain.frm"_s,      u"lib/modUtil.bas"_s,
+    u"lib/sub/CLog.cls"_s, u"lib/한글모듈.bas"_s, u"modMain.bas"_s,
+};
+
+// The same modules in the order the project lists them (lib\NoComment.bas has no comments;
+// Extra.BAS is not part of the project).
+const QStringList kProjectWithComments = {
+    u"frmMain.frm"_s,      u"modMain.bas"_s,      u"lib/modUtil.bas"_s,
+    u"lib/sub/CLog.cls"_s, u"lib/한글모듈.bas"_s,
+};
+
+TEST_F(SampleProject, CheckListsTheFolderWalksModulesThatHoldComments) {
+    const test::CliResult result = runCli(kCodePage949 + QStringList{u"--check"_s, work()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.outLines(), inWorkLines(kWalkedWithComments));
+    EXPECT_EQ(result.errLines(),
+              std::vector<std::string>{"norvast-cli: 7 files converted, 35 lines, 11 lines "
+                                       "changed, 0 failures; 6 files with comments"});
+}
+
+TEST_F(SampleProject, CheckListsAProjectsModulesInItsOrder) {
+    const test::CliResult result =
+        runCli(kCodePage949 + QStringList{u"--check"_s, inWork(u"Sample.vbp"_s)});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.outLines(), inWorkLines(kProjectWithComments));
+}
+
+TEST_F(SampleProject, InPlaceWritesWhatTheWindowsSaveWrites) {
+    const test::CliResult result =
+        runCli(kCodePage949 +
+               QStringList{u"--in-place"_s, inWork(u"Sample.vbp"_s), inWork(u"Extra.BAS"_s)});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, QByteArray());
+
+    saveReference(kProjectWithComments + QStringList{u"Extra.BAS"_s});
+    test::expectSameFiles(work(), reference());
+
+    const test::CliResult check = runCli(kCodePage949 + QStringList{u"--check"_s, work()});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.out, QByteArray());
+}
+
+TEST_F(SampleProject, AFileReachedTwiceIsConvertedOnce) {
+    // Directly, spelled another way, through the project and through the folder walk.
+    const test::CliResult result =
+        runCli(kCodePage949 + QStringList{u"--check"_s, inWork(u"modMain.bas"_s),
+                                          work() + u"/lib/../modMain.bas"_s,
+                                          inWork(u"Sample.vbp"_s), work()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.outLines(),
+              inWorkLines({u"modMain.bas"_s, u"frmMain.frm"_s, u"lib/modUtil.bas"_s,
+                           u"lib/sub/CLog.cls"_s, u"lib/한글모듈.bas"_s, u"Extra.BAS"_s}));
+    ASSERT_FALSE(result.errLines().empty());
+    EXPECT_NE(result.errLines().back().find("7 files converted"), std::string::npos);
+}
+
+TEST_F(SampleProject, AReadOnlyFileFailsAloneAndTheOthersAreConverted) {
+    const QString readOnly = u"lib/modUtil.bas"_s;
+    const QFileDevice::Permissions readable =
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;  // 0444
+    ASSERT_TRUE(QFile::setPermissions(inWork(readOnly), readable));
+    ASSERT_TRUE(QFile::setPermissions(reference() + u'/' + readOnly, readable));
+    const QByteArray before = test::readBytes(inWork(readOnly));
+
+    const test::CliResult result = runCli(kCodePage949 + QStringList{u"--in-place"_s, work()});
+
+    EXPECT_EQ(result.exitCode, 2);
+    const std::string line = "norvast-cli: " + utf8(inWork(readOnly)) + ": Cannot create file \"" +
+                             utf8(inWork(readOnly)) + "\". Permission denied";
+    ASSERT_EQ(result.errLines().size(), 2u) << result.err.toStdString();
+    EXPECT_EQ(result.errLines()[0], line);
+    EXPECT_NE(result.errLines()[1].find("1 failure;"), std::string::npos);
+    EXPECT_EQ(test::readBytes(inWork(readOnly)), before);
+
+    // The window's save of the same file fails the same way, after writing the backup.
+    QStringList others = kWalkedWithComments;
+    others.removeAll(readOnly);
+    saveReference(others);
+    EXPECT_ANY_THROW(test::saveAsWindow(reference() + u'/' + readOnly, CodePage(949)));
+    test::expectSameFiles(work(), reference());
+}
+
+TEST_F(SampleProject, AModuleMissingFromTheProjectIsAnErrorForThatEntry) {
+    test::writeBytes(inWork(u"Broken.vbp"_s),
+                     "Type=Exe\r\nModule=modMain; modMain.bas\r\nModule=Gone; lib\\Gone.bas\r\n"
+                     "Class=CLog; lib\\sub\\CLog.cls\r\n");
+    test::writeBytes(reference() + u"/Broken.vbp"_s, test::readBytes(inWork(u"Broken.vbp"_s)));
+
+    const test::CliResult result =
+        runCli(kCodePage949 + QStringList{u"--in-place"_s, inWork(u"Broken.vbp"_s)});
+
+    EXPECT_EQ(result.exitCode, 2);
+    ASSERT_EQ(result.errLines().size(), 2u) << result.err.toStdString();
+    const std::string gone = utf8(inWork(u"lib/Gone.bas"_s));
+    EXPECT_EQ(result.errLines()[0], "norvast-cli: " + gone + ": Cannot open file \"" + gone +
+                                        "\". No such file or directory");
+    saveReference({u"modMain.bas"_s, u"lib/sub/CLog.cls"_s});
+    test::expectSameFiles(work(), reference());
+}
+
+TEST_F(SampleProject, DiffShowsWhatInPlaceWouldChangeAndChangesNothing) {
+    const test::CliResult result =
+        runCli(kCodePage949 + QStringList{u"--diff"_s, u"modMain.bas"_s}, {}, work());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, test::fixtureBytes(u"cli/modMain.diff"_s));
+    test::expectSameFiles(work(), test::fixturePath(u"project"_s));
+}
+
+TEST(Diff, SeparateChangesGetTheirOwnHunks) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    test::writeBytes(dir.filePath(u"d.bas"_s),
+                     "Sub A()\r\n' one\r\n  a = 1\r\n  b = 2\r\n  c = 3\r\n  d = 4\r\n"
+                     "  e = 5\r\n  f = 6\r\n  g = 7\r\n  h = 8\r\n  i = 9 ' nine\r\nEnd Sub\r\n");
+    const test::CliResult result =
+        runCli({u"--code-page"_s, u"1252"_s, u"--diff"_s, u"d.bas"_s}, {}, dir.path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.toStdString(),
+              "--- a/d.bas\n"
+              "+++ b/d.bas\n"
+              "@@ -1,5 +1,5 @@\n"
+              " Sub A()\n"
+              "-' one\n"
+              "+\n"
+              "   a = 1\n"
+              "   b = 2\n"
+              "   c = 3\n"
+              "@@ -8,5 +8,5 @@\n"
+              "   f = 6\n"
+              "   g = 7\n"
+              "   h = 8\n"
+              "-  i = 9 ' nine\n"
+              "+  i = 9 \n"
+              " End Sub\n");
+}
+
+struct CheckCase {
+    const char* name;
+    QStringList paths;  // relative to the sample project
+    int exitCode;
+    std::vector<std::string> listed;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Check : public SampleProject, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(Check, ExitCodeTellsWhetherCommentsRemain) {
+    QStringList arguments = kCodePage949 + QStringList{u"--check"_s};
+    for (const QString& path : GetParam().paths)
+        arguments.append(inWork(path));
+    const test::CliResult result = runCli(arguments);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err.toStdString();
+    std::vector<std::string> listed;
+    for (const std::string& name : GetParam().listed)
+        listed.push_back(utf8(inWork(QString::fromStdString(name))));
+    EXPECT_EQ(result.outLines(), listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Check,
+    ::testing::Values(
+        CheckCase{"no comments", {u"lib/NoComment.bas"_s}, 0, {}},
+        CheckCase{"comments", {u"lib/NoComment.bas"_s, u"Extra.BAS"_s}, 1, {"Extra.BAS"}},
+        CheckCase{
+            "a failure outweighs comments", {u"Extra.BAS"_s, u"missing.bas"_s}, 2, {"Extra.BAS"}}));
+
+TEST(InPlace, RefusesStandardInput) {
+    const test::CliResult result = runCli({u"--in-place"_s, u"-"_s}, "x = 1 ' c\r\n");
+    EXPECT_EQ(result.exitCode, 2);
+    ASSERT_FALSE(result.errLines().empty());
+    EXPECT_EQ(result.errLines()[0], "norvast-cli: -: standard input cannot be changed in place");
+}
+
+// Each plain and rich text fixture, converted in place and by the window's save.
+class InPlaceFixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(InPlaceFixture, MatchesTheWindowsSaveByteForByte) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = QString::fromUtf8(GetParam());
+    const QString fileName = name.section(u'/', -1);
+    for (const char* copy : {"work", "reference"}) {
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QLatin1String(copy))));
+        test::writeBytes(dir.filePath(QLatin1String(copy) + u'/' + fileName),
+                         test::fixtureBytes(name));
+    }
+    const QString work = dir.filePath(u"work/"_s + fileName);
+    const QString reference = dir.filePath(u"reference/"_s + fileName);
+
+    const test::CliResult result = runCli(kCodePage949 + QStringList{u"--in-place"_s, work});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+
+    // A file the conversion leaves as it is is not written, and gets no backup.
+    if (test::conversionChangesLines(reference, CodePage(949)))
+        test::saveAsWindow(reference, CodePage(949));
+    test::expectSameFiles(dir.filePath(u"work"_s), dir.filePath(u"reference"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, InPlaceFixture,
+                         ::testing::Values("text/cp949-crlf.bas", "text/lf-only.bas",
+                                           "text/cr-only.bas", "text/no-final-break.bas",
+                                           "text/utf8-bom.bas", "text/utf16le-bom.bas",
+                                           "text/utf16be-bom.bas", "text/cp949-invalid.bas",
+                                           "text/empty.bas", "wordpad.rtf"));
+
+}  // namespace
+}  // namespace norvast
