@@ -114,7 +114,10 @@ private:
     RtfTokenizer tokenizer_;
     const CodePage& defaultCodePage_;
     CodePage codePage_;
-    std::int64_t requestedCodePage_ = 0;
+    // The code page is the header's: only the first \ansicpg counts, and a character set
+    // word (\mac, \pc, \pca) only before it. That also bounds how often a converter is built.
+    bool ansiCodePageSeen_ = false;
+    bool charsetSeen_ = false;
 
     // One entry per open group outside skipped destinations; groups inside a skipped one are
     // only counted, so nesting never costs more than one small entry per level.
@@ -216,14 +219,13 @@ void RichTextReader::controlWord(const RtfToken& token) {
                 std::int32_t(std::clamp<std::int64_t>(token.parameter, 0, INT32_MAX));
         }
     } else if (word == "ansicpg") {
-        if (token.hasParameter)
+        if (token.hasParameter && !ansiCodePageSeen_)
             useCodePage(token.parameter);
-    } else if (word == "mac") {
-        useCodePage(10000);
-    } else if (word == "pc") {
-        useCodePage(437);
-    } else if (word == "pca") {
-        useCodePage(850);
+        ansiCodePageSeen_ = true;
+    } else if (word == "mac" || word == "pc" || word == "pca") {
+        if (!charsetSeen_ && !ansiCodePageSeen_)
+            useCodePage(word == "mac" ? 10000 : word == "pc" ? 437 : 850);
+        charsetSeen_ = true;
     } else {
         for (const SpecialCharacter& special : kSpecialCharacters) {
             if (special.word == word) {
@@ -280,9 +282,6 @@ bool RichTextReader::takeFallback() {
 }
 
 void RichTextReader::useCodePage(std::int64_t number) {
-    if (number == requestedCodePage_)
-        return;
-    requestedCodePage_ = number;
     flushBytes();
     if (number <= 0 || number > INT32_MAX) {
         codePage_ = defaultCodePage_;

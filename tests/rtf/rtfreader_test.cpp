@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                      949},
         CodePageCase{"UnknownCodePageUsesDefault", "{\\rtf1\\ansicpg99999 \\'c7\\'d1}"sv, 949,
                      "\xc7\xd1"sv, 949},
+        CodePageCase{"HeaderCodePageHolds", "{\\rtf1\\ansicpg949 \\'c7{\\ansicpg1252 \\'d1}}"sv,
+                     1252, "\xc7\xd1"sv, 949},
         CodePageCase{"UpperCaseHex", "{\\rtf1\\ansicpg949 \\'C7\\'D1}"sv, 1252, "\xc7\xd1"sv, 949}),
     [](const testing::TestParamInfo<CodePageCase>& info) { return std::string(info.param.name); });
 
