@@ -6,6 +6,7 @@
 #include "cli/exitcodes.h"
 #include "cli/inputlist.h"
 #include "cli/linediff.h"
+#include "cli/orderedrun.h"
 #include "convert/conversionrun.h"
 #include "files/paths.h"
 #include "files/savewithbackup.h"
@@ -26,13 +27,16 @@ namespace norvast {
 
 namespace {
 
-// One input read and converted, as the window holds it after a load and a run.
-struct Conversion {
-    StringLines original;
-    StringLines converted;
-    RunResult run;
+// Files are handled on several threads: a save waits for the disk (each file and its backup
+// are flushed before they replace anything), and waits overlap.
+constexpr int kWorkerThreads = 8;
 
-    bool changesText() const { return original.list() != converted.list(); }
+// What became of one input; made on a worker thread, reported on the main thread.
+struct Outcome {
+    QString failure;  // the message, when the input failed
+    RunResult run;
+    bool changesText = false;
+    QByteArray output;  // for standard output: the converted text, a --check line or a diff
 };
 
 // The file's folder and name as the window's open dialog would give them: an absolute path in
@@ -48,31 +52,47 @@ void checkNameHeld(const QString& name, const CodePage& codePage) {
         throw Exception(climessages::nameNotInCodePage(name, codePage.number()));
 }
 
+// A converter serves one thread at a time, so each thread opens its own.
+const CodePage& threadCodePage(int number) {
+    thread_local std::optional<CodePage> codePage;
+    if (!codePage || codePage->number() != number)
+        codePage.emplace(number);
+    return *codePage;
+}
+
 QString plural(qint64 count, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
 class CliRun {
 public:
-    CliRun(const CliOptions& options, const CliStreams& streams, const CodePage& codePage)
+    CliRun(const CliOptions& options, const CliStreams& streams, int codePage)
         : options_(options),
           streams_(streams),
           codePage_(codePage),
           report_(streams.errors, streams.errorsIsTerminal) {}
 
     int run() {
-        const std::vector<CliInput> inputs = collectInputs(options_.paths, codePage_);
+        const std::vector<CliInput> inputs =
+            collectInputs(options_.paths, threadCodePage(codePage_));
         if (options_.mode == CliMode::Filter && inputs.size() > 1) {
             report_.message(climessages::severalInputsNeedMode());
             return kExitFailure;
         }
-        report_.setTotal(int(inputs.size()));
-        int done = 0;
         for (const CliInput& input : inputs) {
-            report_.progress(done);
-            handle(input);
-            ++done;
+            if (input.isStandardInput())
+                standardInput_ = streams_.input.readAll();
         }
+
+        const int count = int(inputs.size());
+        report_.setTotal(count);
+        report_.progress(0);
+        runInOrder<Outcome>(
+            count, kWorkerThreads, [&](int i) { return handle(inputs[size_t(i)]); },
+            [&](int i, Outcome& outcome) {
+                record(inputs[size_t(i)], outcome);
+                report_.progress(i + 1);
+            });
         report_.finish();
         if (options_.mode != CliMode::Filter)
             report_.message(summary());
@@ -85,88 +105,96 @@ public:
     }
 
 private:
-    void handle(const CliInput& input) {
+    // Runs on a worker thread.
+    Outcome handle(const CliInput& input) const {
+        Outcome outcome;
         try {
             if (!input.error.isEmpty())
                 throw Exception(input.error);
             if (options_.mode == CliMode::InPlace && input.isStandardInput())
                 throw Exception(climessages::standardInputInPlace());
-            const Conversion conversion = convert(input);
-            ++filesConverted_;
-            lines_ += conversion.run.lines;
-            linesChanged_ += conversion.run.linesChanged;
-            apply(input, conversion);
+            convertAndApply(input, threadCodePage(codePage_), outcome);
         } catch (const Exception& error) {
-            ++failures_;
-            report_.failure(input.displayPath, error.message());
+            outcome.failure = error.message();
+        } catch (const std::exception& error) {
+            outcome.failure = QString::fromLocal8Bit(error.what());
         }
+        return outcome;
     }
 
-    Conversion convert(const CliInput& input) {
-        Conversion conversion;
+    void convertAndApply(const CliInput& input, const CodePage& codePage, Outcome& outcome) const {
+        StringLines original;
         if (input.isStandardInput()) {
-            conversion.original =
-                StringLines(splitLines(decodeSourceBytes(streams_.input.readAll(), codePage_)));
+            original = StringLines(splitLines(decodeSourceBytes(standardInput_, codePage)));
         } else {
             const SplitPath chosen = chosenPath(input.filePath);
-            checkNameHeld(chosen.name, codePage_);
-            conversion.original =
-                StringLines(loadSourceLines(LoadPath(chosen.folder, chosen.name), codePage_));
+            checkNameHeld(chosen.name, codePage);
+            original = StringLines(loadSourceLines(LoadPath(chosen.folder, chosen.name), codePage));
         }
-        conversion.run = runConversion(conversion.original, conversion.converted, codePage_);
-        return conversion;
-    }
+        StringLines converted;
+        outcome.run = runConversion(original, converted, codePage);
+        outcome.changesText = converted.list() != original.list();
 
-    void apply(const CliInput& input, const Conversion& conversion) {
         if (options_.mode == CliMode::Filter) {
-            write(encodeSaveFormat(conversion.converted.list(), codePage_));
+            outcome.output = encodeSaveFormat(converted.list(), codePage);
             return;
         }
         // A file the conversion leaves as it is is not written: running again over converted
         // files must not replace their backups (the original text) with the converted text.
-        if (!conversion.changesText())
+        if (!outcome.changesText)
             return;
-        ++filesChanged_;
         switch (options_.mode) {
             case CliMode::InPlace: {
                 const SplitPath chosen = chosenPath(input.filePath);
-                saveWithBackup(savePathsFor(chosen.folder, chosen.name), conversion.original,
-                               conversion.converted, codePage_);
+                saveWithBackup(savePathsFor(chosen.folder, chosen.name), original, converted,
+                               codePage);
                 break;
             }
             case CliMode::Check:
-                write(input.displayPath.toUtf8() + '\n');
+                outcome.output = input.displayPath.toUtf8() + '\n';
                 break;
             case CliMode::Diff:
-                write(unifiedDiff(input.displayPath, conversion.original.list(),
-                                  conversion.converted.list()));
+                outcome.output = unifiedDiff(input.displayPath, original.list(), converted.list());
                 break;
             case CliMode::Filter:
                 break;
         }
     }
 
-    void write(const QByteArray& bytes) {
-        if (streams_.output.write(bytes) != bytes.size())
-            throw Exception(messages::streamWriteError());
+    // Runs on the main thread, in input order.
+    void record(const CliInput& input, const Outcome& outcome) {
+        if (outcome.failure.isEmpty() && !outcome.output.isEmpty() &&
+            streams_.output.write(outcome.output) != outcome.output.size()) {
+            report_.failure(input.displayPath, messages::streamWriteError());
+            ++failures_;
+            return;
+        }
+        if (!outcome.failure.isEmpty()) {
+            report_.failure(input.displayPath, outcome.failure);
+            ++failures_;
+            return;
+        }
+        ++filesConverted_;
+        lines_ += outcome.run.lines;
+        linesChanged_ += outcome.run.linesChanged;
+        if (outcome.changesText)
+            ++filesChanged_;
     }
 
     QString summary() const {
-        QString text =
+        const QString text =
             QStringLiteral("%1 converted, %2, %3 changed, %4")
                 .arg(plural(filesConverted_, "file", "files"), plural(lines_, "line", "lines"),
                      plural(linesChanged_, "line", "lines"),
                      plural(failures_, "failure", "failures"));
+        const QString changed = plural(filesChanged_, "file", "files");
         switch (options_.mode) {
             case CliMode::InPlace:
-                return text +
-                       QStringLiteral("; %1 written").arg(plural(filesChanged_, "file", "files"));
+                return text + QStringLiteral("; %1 written").arg(changed);
             case CliMode::Check:
-                return text + QStringLiteral("; %1 with comments")
-                                  .arg(plural(filesChanged_, "file", "files"));
+                return text + QStringLiteral("; %1 with comments").arg(changed);
             case CliMode::Diff:
-                return text + QStringLiteral("; %1 would change")
-                                  .arg(plural(filesChanged_, "file", "files"));
+                return text + QStringLiteral("; %1 would change").arg(changed);
             case CliMode::Filter:
                 break;
         }
@@ -175,8 +203,9 @@ private:
 
     const CliOptions& options_;
     const CliStreams& streams_;
-    const CodePage& codePage_;
+    const int codePage_;
     CliReport report_;
+    QByteArray standardInput_;
     qint64 filesConverted_ = 0;
     qint64 filesChanged_ = 0;
     qint64 lines_ = 0;
@@ -187,14 +216,16 @@ private:
 }  // namespace
 
 int runCommandLine(const CliOptions& options, const CliStreams& streams) {
-    std::optional<CodePage> codePage;
+    int codePage = 0;
     try {
-        codePage = options.codePage ? CodePage(*options.codePage) : CodePage::system();
+        codePage =
+            options.codePage ? CodePage(*options.codePage).number() : CodePage::systemNumber();
+        threadCodePage(codePage);
     } catch (const Exception& error) {
         CliReport(streams.errors, false).message(error.message());
         return kExitFailure;
     }
-    return CliRun(options, streams, *codePage).run();
+    return CliRun(options, streams, codePage).run();
 }
 
 }  // namespace norvast

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace norvast {
+
+// Runs work(i) for every i in [0, count) on up to `threads` threads, and hands each result to
+// deliver(i, result) on the calling thread in index order, as soon as it and every result
+// before it are ready. Workers run at most `threads` items ahead of the next delivery, so
+// pending results stay few. Neither `work` nor `deliver` may throw; with one thread
+// everything runs inline.
+template <typename Result>
+void runInOrder(int count, int threads, const std::function<Result(int)>& work,
+                const std::function<void(int, Result&)>& deliver) {
+    threads = std::clamp(threads, 1, std::max(count, 1));
+    if (threads == 1) {
+        for (int i = 0; i < count; ++i) {
+            Result result = work(i);
+            deliver(i, result);
+        }
+        return;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::optional<Result>> results(static_cast<size_t>(count));
+    int nextToTake = 0;
+    int nextToDeliver = 0;
+    const int ahead = 2 * threads;
+
+    auto worker = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock,
+                         [&] { return nextToTake >= count || nextToTake < nextToDeliver + ahead; });
+            if (nextToTake >= count)
+                return;
+            const int index = nextToTake++;
+            lock.unlock();
+            Result result = work(index);
+            lock.lock();
+            results[size_t(index)].emplace(std::move(result));
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(size_t(threads));
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(worker);
+
+    for (int i = 0; i < count; ++i) {
+        std::optional<Result> ready;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return results[size_t(i)].has_value(); });
+            ready = std::move(results[size_t(i)]);
+            results[size_t(i)].reset();
+            nextToDeliver = i + 1;
+            changed.notify_all();
+        }
+        deliver(i, *ready);
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+}  // namespace norvast
