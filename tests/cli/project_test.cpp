@@ -222,6 +222,19 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{
             "a failure outweighs comments", {u"Extra.BAS"_s, u"missing.bas"_s}, 2, {"Extra.BAS"}}));
 
+TEST(Progress, StaysSilentWhenStderrIsNoTerminal) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int i = 0; i < 25; ++i)
+        test::writeBytes(dir.filePath(u"m%1.bas"_s.arg(i)), "x = 1 ' c\r\n");
+    const test::CliResult result = runCli({u"--check"_s, dir.path()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.outLines().size(), 25u);
+    EXPECT_EQ(result.errLines(),
+              std::vector<std::string>{"norvast-cli: 25 files converted, 25 lines, 25 lines "
+                                       "changed, 0 failures; 25 files with comments"});
+}
+
 TEST(InPlace, RefusesStandardInput) {
     const test::CliResult result = runCli({u"--in-place"_s, u"-"_s}, "x = 1 ' c\r\n");
     EXPECT_EQ(result.exitCode, 2);
