@@ -34,7 +34,7 @@ cp -r "$work/corpus" "$work/copy"
 copy_seconds=$(echo "$(now) $start" | awk '{ printf "%.3f", $1 - $2 }')
 
 start=$(now)
-"$cli" --in-place --code-page 949 "$work/norvast"
+"$cli" --in-place --code-page 949 "$work/norvast" 2>"$work/norvast.log"
 norvast_seconds=$(echo "$(now) $start" | awk '{ printf "%.3f", $1 - $2 }')
 
 start=$(now)
@@ -42,7 +42,7 @@ start=$(now)
 cloc_seconds=$(echo "$(now) $start" | awk '{ printf "%.3f", $1 - $2 }')
 
 echo "corpus:            $(ls "$work/corpus" | wc -l) modules, $(du -sk "$work/corpus" | cut -f1) KiB"
-echo "norvast-cli:       ${norvast_seconds} s"
+echo "norvast-cli:       ${norvast_seconds} s   ($(sed 's/^norvast-cli: //' "$work/norvast.log"))"
 echo "cloc:              ${cloc_seconds} s   (stripped $(ls "$work/cloc-out" | wc -l) files)"
 echo "cp -r:             ${copy_seconds} s"
 awk -v n="$norvast_seconds" -v c="$cloc_seconds" -v p="$copy_seconds" 'BEGIN {
