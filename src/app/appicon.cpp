@@ -1,5 +1,6 @@
 #include "app/appicon.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,11 +34,55 @@ QImage drawIcon(int size) {
 
 }  // namespace
 
+constexpr int kSizes[] = {16, 24, 32, 48, 256};
+
+void appendLittleEndian16(QByteArray& bytes, quint16 value) {
+    bytes.append(char(value & 0xFF));
+    bytes.append(char(value >> 8));
+}
+
+void appendLittleEndian32(QByteArray& bytes, quint32 value) {
+    appendLittleEndian16(bytes, quint16(value & 0xFFFF));
+    appendLittleEndian16(bytes, quint16(value >> 16));
+}
+
 QIcon appIcon() {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 256})
+    for (const int size : kSizes)
         icon.addPixmap(QPixmap::fromImage(drawIcon(size)));
     return icon;
+}
+
+QByteArray iconFileBytes() {
+    QList<QByteArray> images;
+    for (const int size : kSizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        drawIcon(size).convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG");
+        images.append(png);
+    }
+    // ICONDIR, then one ICONDIRENTRY per image, then the images.
+    QByteArray file;
+    appendLittleEndian16(file, 0);
+    appendLittleEndian16(file, 1);
+    appendLittleEndian16(file, quint16(images.size()));
+    quint32 offset = quint32(6 + 16 * images.size());
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const int size = kSizes[i];
+        file.append(char(size >= 256 ? 0 : size));  // 0 means 256
+        file.append(char(size >= 256 ? 0 : size));
+        file.append(char(0));  // no palette
+        file.append(char(0));
+        appendLittleEndian16(file, 1);   // planes
+        appendLittleEndian16(file, 32);  // bits per pixel
+        appendLittleEndian32(file, quint32(images[i].size()));
+        appendLittleEndian32(file, offset);
+        offset += quint32(images[i].size());
+    }
+    for (const QByteArray& image : images)
+        file += image;
+    return file;
 }
 
 }  // namespace norvast

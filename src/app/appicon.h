@@ -8,3 +8,10 @@ namespace norvast {
 QIcon appIcon();
 
 }  // namespace norvast
+
+namespace norvast {
+
+// The icon as a Windows .ico file: one 32-bit PNG image per size.
+QByteArray iconFileBytes();
+
+}  // namespace norvast

@@ -12,11 +12,17 @@ QString cannotCreateFile(const QString& absolutePath, const QString& systemError
     return QStringLiteral("Cannot create file \"%1\". %2").arg(absolutePath, systemError);
 }
 
-QString streamWriteError() { return QStringLiteral("Stream write error"); }
+QString streamWriteError() {
+    return QStringLiteral("Stream write error");
+}
 
-QString unableToCreateDirectory() { return QStringLiteral("Unable to create directory"); }
+QString unableToCreateDirectory() {
+    return QStringLiteral("Unable to create directory");
+}
 
-QString failedToLoadStream() { return QStringLiteral("Failed to Load Stream"); }
+QString failedToLoadStream() {
+    return QStringLiteral("Failed to Load Stream");
+}
 
 QString systemErrorText(int errorNumber) {
     // strerror's text depends on LC_MESSAGES; the program's own messages are English, so the
