@@ -1,0 +1,218 @@
+// The open and save buttons driven through the real window, headless, with the dialog
+// answered by the test.
+#include "app/formbase.h"
+#include "platform/codepage.h"
+#include "platform/widgets/opendialog.h"
+#include "platform/widgets/progressbar.h"
+#include "platform/widgets/textview.h"
+#include "support/recordingerrorbox.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace norvast {
+namespace {
+
+using test::fixtureBytes;
+using test::readBytes;
+using test::writeBytes;
+
+class LoadAndSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        form = std::make_unique<TfrmBase>(CodePage(949));
+        FileOpenDialog::setChooserForTesting([this](const FileOpenDialog::Request& request) {
+            requests.push_back(request);
+            return nextChoice;
+        });
+    }
+    void TearDown() override { FileOpenDialog::setChooserForTesting({}); }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+    QString folderText() const { return folder.path() + u'/'; }
+
+    void load(const QString& chosen) {
+        nextChoice = chosen;
+        QTest::mouseClick(form->btnFileLoad, Qt::LeftButton);
+    }
+    void convert() { QTest::mouseClick(form->btnCommentDelete, Qt::LeftButton); }
+    void save() { QTest::mouseClick(form->btnTransFileSave, Qt::LeftButton); }
+
+    // Everything a failed load must leave as it was.
+    QStringList windowState() const {
+        return {form->lblLoadFolder->text(),
+                form->lblLoadFileName->text(),
+                form->lblOrgFileName->text(),
+                form->lblTransFileName->text(),
+                form->rePreFile->lines().text(),
+                form->rePostFile->lines().text(),
+                form->btnTransFileSave->isEnabled() ? "enabled" : "disabled"};
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TfrmBase> form;
+    std::optional<QString> nextChoice;
+    std::vector<FileOpenDialog::Request> requests;
+};
+
+TEST_F(LoadAndSave, LoadConvertSaveWritesBackupAndConvertedFile) {
+    const QByteArray original = fixtureBytes("text/cp949-crlf.bas");
+    writeBytes(path("Module1.bas"), original);
+
+    load(path("Module1.bas"));
+
+    EXPECT_EQ(form->lblLoadFolder->text(), folderText());
+    EXPECT_EQ(form->lblLoadFileName->text(), QStringLiteral("Module1.bas"));
+    EXPECT_EQ(form->lblOrgFileName->text(), path("Module1.bas"));
+    EXPECT_EQ(form->lblTransFileName->text(), folderText() + "backup/Module1.bas");
+    EXPECT_TRUE(QFileInfo(path("backup")).isDir());
+    EXPECT_EQ(form->rePreFile->lines().count(), 4);
+    EXPECT_EQ(form->rePostFile->lines().count(), 0);
+    EXPECT_FALSE(form->btnTransFileSave->isEnabled());
+
+    convert();
+    ASSERT_TRUE(form->btnTransFileSave->isEnabled());
+    form->pbTransStatus->setPosition(2);
+    save();
+
+    EXPECT_EQ(readBytes(path("backup/Module1.bas")), original);
+    EXPECT_EQ(readBytes(path("Module1.bas")),
+              QByteArray("Attribute VB_Name = \"Module1\"\r\n\r\nDim a As Integer \r\n"
+                         "Print \"it's\" \r\n"));
+    EXPECT_EQ(form->pbTransStatus->Position(), 0);
+}
+
+// Bytes that are not valid in the code page survive the load, the run and the save.
+TEST_F(LoadAndSave, InvalidBytesSurviveIntoBothFiles) {
+    const QByteArray original = fixtureBytes("text/cp949-invalid.bas");
+    writeBytes(path("odd.bas"), original);
+    load(path("odd.bas"));
+    convert();
+    save();
+    EXPECT_EQ(readBytes(path("backup/odd.bas")), original);
+    const QByteArray converted = readBytes(path("odd.bas"));
+    EXPECT_EQ(converted, QByteArray("\r\nDim b \r\n\r\n\r\n"));
+}
+
+TEST_F(LoadAndSave, CancelledDialogChangesNothing) {
+    const QStringList before = windowState();
+    nextChoice.reset();
+    QTest::mouseClick(form->btnFileLoad, Qt::LeftButton);
+    EXPECT_EQ(windowState(), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
+}
+
+TEST_F(LoadAndSave, DialogOffersTheFilterAndRemembersTheLastFile) {
+    writeBytes(path("a.bas"), "x = 1\r\n");
+    load(path("a.bas"));
+    load(path("a.bas"));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].entries, QStringList({"BAS", "FRM", "All File"}));
+    EXPECT_EQ(requests[0].selectedEntry, 1);
+    EXPECT_EQ(requests[0].initialDir, QStringLiteral("."));
+    EXPECT_EQ(requests[1].fileName, path("a.bas"));
+}
+
+struct FailedLoadCase {
+    const char* name;
+    QByteArray content;  // empty: the file does not exist
+    QString message;     // %1 stands for the file's absolute path
+};
+
+// A load that fails leaves the window as it was, creates no folder, and a later save
+// writes the previous text to the previous file only.
+TEST_F(LoadAndSave, FailedLoadLeavesEverythingAsBefore) {
+    const std::vector<FailedLoadCase> cases = {
+        {"missing.bas", {}, QStringLiteral("Cannot open file \"%1\". No such file or directory.")},
+        {"broken.rtf", "{\\rtf1\\ansi {\\b bold", QStringLiteral("Failed to Load Stream.")},
+    };
+    QTemporaryDir other;
+    writeBytes(path("good.bas"), "x = 1 ' c\r\n");
+    load(path("good.bas"));
+    convert();
+
+    for (const FailedLoadCase& c : cases) {
+        const QString chosen = other.filePath(QLatin1String(c.name));
+        if (!c.content.isEmpty())
+            writeBytes(chosen, c.content);
+        const QStringList before = windowState();
+        test::RecordingErrorBox box;
+
+        load(chosen);
+
+        ASSERT_EQ(box.texts.size(), 1) << c.name;
+        EXPECT_EQ(box.texts[0], c.message.contains("%1") ? c.message.arg(chosen) : c.message)
+            << c.name;
+        EXPECT_EQ(windowState(), before) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(other.filePath("backup"))) << c.name;
+    }
+
+    save();
+    EXPECT_EQ(readBytes(path("good.bas")), QByteArray("x = 1 \r\n"));
+    EXPECT_EQ(readBytes(path("backup/good.bas")), QByteArray("x = 1 ' c\r\n"));
+    EXPECT_EQ(readBytes(other.filePath("broken.rtf")), QByteArray("{\\rtf1\\ansi {\\b bold"));
+}
+
+// A name the code page cannot hold is loaded by its converted form, which names no file.
+TEST_F(LoadAndSave, NameOutsideTheCodePageFailsToLoad) {
+    const QString name = QString::fromUtf8("mod\xF0\x9F\x98\x80.bas");
+    writeBytes(path(name), "x = 1\r\n");
+    test::RecordingErrorBox box;
+    load(path(name));
+    ASSERT_EQ(box.texts.size(), 1);
+    EXPECT_EQ(box.texts[0], QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                                .arg(path("mod?.bas")));
+    EXPECT_EQ(form->lblLoadFileName->text(), QStringLiteral("파일명"));
+}
+
+TEST_F(LoadAndSave, EmptyFileEnablesSaveAndSavesZeroBytes) {
+    writeBytes(path("empty.bas"), QByteArray());
+    load(path("empty.bas"));
+    EXPECT_TRUE(form->btnTransFileSave->isEnabled());
+    save();
+    EXPECT_EQ(readBytes(path("empty.bas")), QByteArray());
+    EXPECT_EQ(readBytes(path("backup/empty.bas")), QByteArray());
+}
+
+// When the backup folder cannot be made, loading says nothing; the save then fails at the
+// backup and leaves the source file alone.
+TEST_F(LoadAndSave, UncreatableBackupFolderFailsAtTheSave) {
+    writeBytes(path("backup"), "a file where the folder would go");
+    writeBytes(path("m.bas"), "x = 1 ' c\r\n");
+    test::RecordingErrorBox box;
+    load(path("m.bas"));
+    EXPECT_TRUE(box.texts.isEmpty());
+    EXPECT_EQ(form->lblTransFileName->text(), folderText() + "backup/m.bas");
+    convert();
+    save();
+    ASSERT_EQ(box.texts.size(), 1);
+    EXPECT_EQ(
+        box.texts[0],
+        QStringLiteral("Cannot create file \"%1\". Not a directory.").arg(path("backup/m.bas")));
+    EXPECT_EQ(readBytes(path("m.bas")), QByteArray("x = 1 ' c\r\n"));
+}
+
+TEST_F(LoadAndSave, ReadOnlySourceIsRefusedAfterTheBackup) {
+    writeBytes(path("ro.bas"), "x = 1 ' c\r\n");
+    load(path("ro.bas"));
+    convert();
+    QFile::setPermissions(path("ro.bas"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    test::RecordingErrorBox box;
+    save();
+    ASSERT_EQ(box.texts.size(), 1);
+    EXPECT_EQ(box.texts[0],
+              QStringLiteral("Cannot create file \"%1\". Permission denied.").arg(path("ro.bas")));
+    EXPECT_EQ(readBytes(path("ro.bas")), QByteArray("x = 1 ' c\r\n"));
+    EXPECT_EQ(readBytes(path("backup/ro.bas")), QByteArray("x = 1 ' c\r\n"));
+}
+
+}  // namespace
+}  // namespace norvast
