@@ -8,11 +8,11 @@ namespace norvast {
 // How a control docks in its parent, as in the class library the window was designed with.
 enum class Align { None, Top, Bottom, Left, Right, Client };
 
-// A layout that docks its widgets edge by edge (top, bottom, left, right, each in order of
-// addition): top and bottom ones keep
-// their height and span the remaining width, left and right ones keep their width and span the
-// remaining height, a client one fills what is left. Hidden widgets take no room. Widgets
-// with Align::None keep the geometry they were given.
+// A layout that docks its widgets edge by edge: top ones first, then bottom, left and right,
+// each kind in order of addition. Top and bottom widgets keep their height and span the
+// remaining width; left and right ones keep their width and span the remaining height; a
+// client widget fills what is left. Hidden widgets take no room. Widgets with Align::None keep
+// the geometry they were given.
 class AlignLayout : public QLayout {
 public:
     explicit AlignLayout(QWidget* parent);
