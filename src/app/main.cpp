@@ -2,7 +2,6 @@
 // arguments, environment or configuration of its own, and its exit code is always 0.
 #include "app/formbase.h"
 #include "platform/codepage.h"
-#include "platform/exception.h"
 #include "platform/widgets/application.h"
 
 #include <QApplication>
@@ -11,8 +10,7 @@
 namespace {
 
 void runMainWindow() {
-    norvast::TfrmBase* form = nullptr;
-    form = new norvast::TfrmBase(norvast::CodePage::system());
+    auto* form = new norvast::TfrmBase(norvast::CodePage::system());
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (const QScreen* screen = form->screen()) {
         const QRect area = screen->availableGeometry();
@@ -27,12 +25,5 @@ void runMainWindow() {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     norvast::Application::setTitle(QStringLiteral("VB 6 Norvast"));
-    try {
-        runMainWindow();
-    } catch (const std::exception& failure) {
-        norvast::Application::ShowException(failure);
-    } catch (...) {
-        norvast::Application::ShowException(norvast::Exception(QString()));
-    }
-    return 0;
+    return norvast::Application::runGuarded(runMainWindow);
 }

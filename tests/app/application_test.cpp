@@ -38,5 +38,16 @@ TEST(ApplicationDispatch, ShowsWhatAHandlerThrowsAndCarriesOn) {
     }
 }
 
+// Start-up failures show the same box, and the exit code stays 0.
+TEST(ApplicationStartup, ShowsWhatEscapesAndExitsWithZero) {
+    test::RecordingErrorBox box;
+    EXPECT_EQ(Application::runGuarded([] { throw std::bad_alloc(); }), 0);
+    EXPECT_EQ(Application::runGuarded([] { throw 3.5; }), 0);
+    EXPECT_EQ(Application::runGuarded([] {}), 0);
+    ASSERT_EQ(box.texts.size(), 2);
+    EXPECT_EQ(box.texts[0], QStringLiteral("std::bad_alloc."));
+    EXPECT_EQ(box.texts[1], QString());
+}
+
 }  // namespace
 }  // namespace norvast

@@ -33,6 +33,14 @@ public:
         }
     }
 
+    // Runs the program's start-up and message loop; what escapes them is shown the same way,
+    // and the result is the process's exit code, which is always 0.
+    template <class Startup>
+    static int runGuarded(Startup&& startup) noexcept {
+        dispatch(std::forward<Startup>(startup));
+        return 0;
+    }
+
 private:
     // Shows `failure`, or an empty text for an exception that is not a standard one.
     static void report(const std::exception* failure) noexcept;
