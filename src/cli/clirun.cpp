@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
@@ -36,6 +37,7 @@ struct Outcome {
     QString failure;  // the message, when the input failed
     RunResult run;
     bool changesText = false;
+    bool written = false;
     QByteArray output;  // for standard output: the converted text, a --check line or a diff
 };
 
@@ -58,6 +60,12 @@ const CodePage& threadCodePage(int number) {
     if (!codePage || codePage->number() != number)
         codePage.emplace(number);
     return *codePage;
+}
+
+// Whether the file at `path` holds exactly `bytes`.
+bool holdsExactly(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
 }
 
 QString plural(qint64 count, const char* one, const char* many) {
@@ -139,22 +147,29 @@ private:
             outcome.output = encodeSaveFormat(converted.list(), codePage);
             return;
         }
-        // A file the conversion leaves as it is is not written: running again over converted
-        // files must not replace their backups (the original text) with the converted text.
-        if (!outcome.changesText)
-            return;
         switch (options_.mode) {
             case CliMode::InPlace: {
+                // A file that already holds exactly what the save would write is left alone:
+                // running again over converted files must not replace their backups (the
+                // original text) with the converted text.
                 const SplitPath chosen = chosenPath(input.filePath);
+                const QString path = LoadPath(chosen.folder, chosen.name);
+                if (!outcome.changesText &&
+                    holdsExactly(path, encodeSaveFormat(converted.list(), codePage)))
+                    return;
                 saveWithBackup(savePathsFor(chosen.folder, chosen.name), original, converted,
                                codePage);
+                outcome.written = true;
                 break;
             }
             case CliMode::Check:
-                outcome.output = input.displayPath.toUtf8() + '\n';
+                if (outcome.changesText)
+                    outcome.output = input.displayPath.toUtf8() + '\n';
                 break;
             case CliMode::Diff:
-                outcome.output = unifiedDiff(input.displayPath, original.list(), converted.list());
+                if (outcome.changesText)
+                    outcome.output =
+                        unifiedDiff(input.displayPath, original.list(), converted.list());
                 break;
             case CliMode::Filter:
                 break;
@@ -179,6 +194,8 @@ private:
         linesChanged_ += outcome.run.linesChanged;
         if (outcome.changesText)
             ++filesChanged_;
+        if (outcome.written)
+            ++filesWritten_;
     }
 
     QString summary() const {
@@ -190,7 +207,8 @@ private:
         const QString changed = plural(filesChanged_, "file", "files");
         switch (options_.mode) {
             case CliMode::InPlace:
-                return text + QStringLiteral("; %1 written").arg(changed);
+                return text +
+                       QStringLiteral("; %1 written").arg(plural(filesWritten_, "file", "files"));
             case CliMode::Check:
                 return text + QStringLiteral("; %1 with comments").arg(changed);
             case CliMode::Diff:
@@ -208,6 +226,7 @@ private:
     QByteArray standardInput_;
     qint64 filesConverted_ = 0;
     qint64 filesChanged_ = 0;
+    qint64 filesWritten_ = 0;
     qint64 lines_ = 0;
     qint64 linesChanged_ = 0;
     qint64 failures_ = 0;

@@ -117,13 +117,6 @@ void saveAsWindow(const QString& path, const CodePage& codePage) {
     writeBackupThenSource(paths, original, converted, codePage);
 }
 
-bool conversionChangesLines(const QString& path, const CodePage& codePage) {
-    const StringLines original(loadSourceLines(path, codePage));
-    StringLines converted;
-    runConversion(original, converted, codePage);
-    return converted.list() != original.list();
-}
-
 QByteArray convertedBytes(const QString& path, const CodePage& codePage) {
     const StringLines original(loadSourceLines(path, codePage));
     StringLines converted;

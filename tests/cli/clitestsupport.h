@@ -41,9 +41,6 @@ void expectSameFiles(const QString& actualRoot, const QString& expectedRoot);
 // the core's own functions (paths from the chosen path, the backup folder, backup then source).
 void saveAsWindow(const QString& path, const CodePage& codePage);
 
-// Whether converting `path` changes any of its lines.
-bool conversionChangesLines(const QString& path, const CodePage& codePage);
-
 // The converted text of `path` in the save format, as the window would write it.
 QByteArray convertedBytes(const QString& path, const CodePage& codePage);
 

@@ -95,6 +95,23 @@ TEST_F(SampleProject, InPlaceWritesWhatTheWindowsSaveWrites) {
     EXPECT_EQ(check.out, QByteArray());
 }
 
+// A second run finds every file already converted: it writes nothing, so the backups keep
+// the original text.
+TEST_F(SampleProject, SecondInPlaceRunKeepsTheFirstBackups) {
+    const QStringList args = kCodePage949 + QStringList{u"--in-place"_s, work()};
+    ASSERT_EQ(runCli(args).exitCode, 0);
+    const QByteArray backup = test::readBytes(inWork(u"backup/modMain.bas"_s));
+    const QByteArray converted = test::readBytes(inWork(u"modMain.bas"_s));
+    ASSERT_NE(backup, converted);
+
+    const test::CliResult again = runCli(args);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(test::readBytes(inWork(u"backup/modMain.bas"_s)), backup);
+    EXPECT_EQ(test::readBytes(inWork(u"modMain.bas"_s)), converted);
+    ASSERT_FALSE(again.errLines().empty());
+    EXPECT_NE(again.errLines().back().find("0 files written"), std::string::npos);
+}
+
 TEST_F(SampleProject, AFileReachedTwiceIsConvertedOnce) {
     // Directly, spelled another way, through the project and through the folder walk.
     const test::CliResult result =
@@ -261,8 +278,9 @@ TEST_P(InPlaceFixture, MatchesTheWindowsSaveByteForByte) {
     const test::CliResult result = runCli(kCodePage949 + QStringList{u"--in-place"_s, work});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
 
-    // A file the conversion leaves as it is is not written, and gets no backup.
-    if (test::conversionChangesLines(reference, CodePage(949)))
+    // A file that already holds what the save would write is left alone, without a backup;
+    // every other file is saved as the window saves it.
+    if (test::convertedBytes(reference, CodePage(949)) != test::readBytes(reference))
         test::saveAsWindow(reference, CodePage(949));
     test::expectSameFiles(dir.filePath(u"work"_s), dir.filePath(u"reference"_s));
 }
