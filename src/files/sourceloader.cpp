@@ -91,7 +91,8 @@ QByteArray readWholeFile(const QString& path) {
     const QByteArray nativePath = QFile::encodeName(path);
     int fd;
     do {
-        fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        // Non-blocking, so that opening a pipe without a writer cannot hang the window.
+        fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throwCannotOpen(path, errno);
@@ -102,14 +103,16 @@ QByteArray readWholeFile(const QString& path) {
         throwCannotOpen(path, errno);
     if (S_ISDIR(status.st_mode))
         throwCannotOpen(path, EISDIR);
+    // Only files have an end: a pipe, socket or device such as /dev/zero could be read forever.
+    if (!S_ISREG(status.st_mode))
+        throwCannotOpen(path, EINVAL);
 
-    // One allocation for a regular file; the loop still copes with a file that changes size
-    // while it is read, and with files that report no size.
+    // One allocation; the loop still copes with a file that changes size while it is read,
+    // and with files that report no size.
     QByteArray content;
     const qsizetype chunk = 1 << 16;
     qsizetype used = 0;
-    content.resize(S_ISREG(status.st_mode) && status.st_size > 0 ? qsizetype(status.st_size) + 1
-                                                                 : chunk);
+    content.resize(status.st_size > 0 ? qsizetype(status.st_size) + 1 : chunk);
     for (;;) {
         if (used == content.size())
             content.resize(content.size() + std::max(chunk, content.size() / 2));

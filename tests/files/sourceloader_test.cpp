@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <QDir>
 #include <QFile>
 
@@ -131,6 +135,14 @@ TEST_F(LoadFailure, FolderIsNotLoadedAsEmptyText) {
 }
 
 #ifndef _WIN32
+// Content without an end (a pipe without a writer, an endless device) must not hang the load.
+TEST_F(LoadFailure, PipesAndDevicesAreRefusedAtOnce) {
+    const QString pipe = pathOf(u"pipe.bas"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, u"/dev/zero"_s})
+        EXPECT_EQ(failureOf(path), u"Cannot open file \"%1\". Invalid argument"_s.arg(path));
+}
+
 TEST_F(LoadFailure, UnreadableFileGivesTheSystemText) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads any file";
