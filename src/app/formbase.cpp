@@ -94,7 +94,9 @@ void TfrmBase::UpdateSaveButtonState() {
 }
 
 void TfrmBase::FormResize(QObject*) {
-    const TfrmBase& window = *frmBase;
+    // The window's own sizes are read through frmBase; a window that outlives it (once frmBase
+    // is cleared) reads its own instead of reaching through a null pointer.
+    const TfrmBase& window = frmBase != nullptr ? *frmBase : *this;
     const LayoutResult place = computeLayout({
         .windowOuterWidth = window.frameGeometry().width(),
         .windowClientWidth = window.width(),

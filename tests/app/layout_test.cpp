@@ -122,5 +122,18 @@ TEST(WindowLayout, MiddleButtonLeftTruncatesTowardZeroOnTheRealWindow) {
     }
 }
 
+TEST(WindowLayout, AWindowThatOutlivesTheProgramsPointerStillLaysItselfOut) {
+    TfrmBase form{CodePage(949)};
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    std::make_unique<TfrmBase>(CodePage(949)).reset();  // takes frmBase with it
+    ASSERT_EQ(frmBase, nullptr);
+
+    form.resize(764, 500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == 764; }));
+    EXPECT_EQ(form.btnCommentDelete->x(), 333);
+    EXPECT_EQ(form.pnlPostFile->width(), form.frameGeometry().width() / 2);
+}
+
 }  // namespace
 }  // namespace norvast
