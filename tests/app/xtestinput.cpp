@@ -1,0 +1,67 @@
+#include "xtestinput.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace norvast::test {
+namespace {
+
+Display* asDisplay(void* display) {
+    return static_cast<Display*>(display);
+}
+
+}  // namespace
+
+XTestInput::XTestInput() {
+    Display* display = XOpenDisplay(nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (display != nullptr && !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        XCloseDisplay(display);
+        display = nullptr;
+    }
+    display_ = display;
+}
+
+XTestInput::~XTestInput() {
+    if (display_ != nullptr)
+        XCloseDisplay(asDisplay(display_));
+}
+
+void XTestInput::moveTo(QPoint global) {
+    XTestFakeMotionEvent(asDisplay(display_), -1, global.x(), global.y(), CurrentTime);
+    flush();
+}
+
+void XTestInput::press(int button) {
+    XTestFakeButtonEvent(asDisplay(display_), unsigned(button), True, CurrentTime);
+    flush();
+}
+
+void XTestInput::release(int button) {
+    XTestFakeButtonEvent(asDisplay(display_), unsigned(button), False, CurrentTime);
+    flush();
+}
+
+void XTestInput::click(int button) {
+    press(button);
+    release(button);
+}
+
+void XTestInput::tapKey(const char* keysymName) {
+    const KeyCode code = XKeysymToKeycode(asDisplay(display_), XStringToKeysym(keysymName));
+    XTestFakeKeyEvent(asDisplay(display_), code, True, CurrentTime);
+    XTestFakeKeyEvent(asDisplay(display_), code, False, CurrentTime);
+    flush();
+}
+
+void XTestInput::resizeWindow(unsigned long windowId, QSize size) {
+    XResizeWindow(asDisplay(display_), Window(windowId), unsigned(size.width()),
+                  unsigned(size.height()));
+    flush();
+}
+
+void XTestInput::flush() {
+    XSync(asDisplay(display_), False);
+}
+
+}  // namespace norvast::test

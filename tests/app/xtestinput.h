@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+namespace norvast::test {
+
+// Real input through the X server's XTest extension: the server treats it as coming from the
+// keyboard and the mouse, so it reaches the program the way a user's input does. Xlib stays
+// inside the implementation; its macros clash with Qt's names.
+class XTestInput {
+public:
+    XTestInput();  // connects to $DISPLAY
+    ~XTestInput();
+    XTestInput(const XTestInput&) = delete;
+    XTestInput& operator=(const XTestInput&) = delete;
+
+    bool isOpen() const { return display_ != nullptr; }
+
+    // Buttons are X's numbers: 1 left, 2 middle, 3 right, 4 and 5 the wheel up and down.
+    void moveTo(QPoint global);
+    void press(int button);
+    void release(int button);
+    void click(int button);
+
+    // Keys by their keysym names: "Down", "x", "Delete".
+    void tapKey(const char* keysymName);
+
+    // Asks the server to resize a top-level window, as a window manager would.
+    void resizeWindow(unsigned long windowId, QSize size);
+
+private:
+    void flush();
+
+    void* display_ = nullptr;
+};
+
+}  // namespace norvast::test
