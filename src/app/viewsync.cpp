@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include <functional>
+#include <optional>
 
 namespace norvast {
 namespace {
@@ -148,8 +149,8 @@ private:
 
 ViewSync::ViewSync(TextView& preFile, TextView& postFile)
     : preFile_(partsOf(preFile)), postFile_(partsOf(postFile)) {
-    install(preFile_, postFile_, &ViewSync::PreFileWndProc);
-    install(postFile_, preFile_, &ViewSync::PostFileWndProc);
+    preFileFilter_ = install(preFile_, postFile_, &ViewSync::PreFileWndProc);
+    postFileFilter_ = install(postFile_, preFile_, &ViewSync::PostFileWndProc);
 }
 
 ViewSync::~ViewSync() = default;
@@ -158,8 +159,8 @@ ViewSync::ViewParts ViewSync::partsOf(TextView& view) {
     return {&view, view.viewport(), view.verticalScrollBar(), view.horizontalScrollBar()};
 }
 
-void ViewSync::install(const ViewParts& own, const ViewParts& other,
-                       bool (ViewSync::*wndProc)(QObject*, QEvent*)) {
+std::unique_ptr<ViewSync::Filter> ViewSync::install(const ViewParts& own, const ViewParts& other,
+                                                    bool (ViewSync::*wndProc)(QObject*, QEvent*)) {
     auto filter = std::make_unique<Filter>([this, wndProc](QObject* watched, QEvent* event) {
         return (this->*wndProc)(watched, event);
     });
@@ -179,7 +180,7 @@ void ViewSync::install(const ViewParts& own, const ViewParts& other,
                              relayScrollRequest(*ownBar, *otherBar, action);
                          });
     }
-    (own.view == preFile_.view ? preFileFilter_ : postFileFilter_) = std::move(filter);
+    return filter;
 }
 
 bool ViewSync::PreFileWndProc(QObject* watched, QEvent* event) {
@@ -219,12 +220,10 @@ bool ViewSync::relayInput(const ViewParts& own, const ViewParts& other, QObject*
 
     auto* target = static_cast<QWidget*>(counterpart(own, other, watched));
     std::unique_ptr<QEvent> copy = copyFor(*event, *target);
-    if (isMouseInput(type)) {
-        EditLock noEdits(*other.view);
-        QCoreApplication::sendEvent(target, copy.get());
-    } else {
-        QCoreApplication::sendEvent(target, copy.get());
-    }
+    std::optional<EditLock> noEdits;
+    if (isMouseInput(type))
+        noEdits.emplace(*other.view);
+    QCoreApplication::sendEvent(target, copy.get());
     // The event has had its own view's handling; the filters behind this one must not run it
     // again. Whether it was accepted stays the own view's answer.
     return true;

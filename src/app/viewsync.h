@@ -50,8 +50,8 @@ private:
     static ViewParts partsOf(TextView& view);
     static QObject* counterpart(const ViewParts& own, const ViewParts& other, QObject* watched);
 
-    void install(const ViewParts& own, const ViewParts& other,
-                 bool (ViewSync::*wndProc)(QObject*, QEvent*));
+    std::unique_ptr<Filter> install(const ViewParts& own, const ViewParts& other,
+                                    bool (ViewSync::*wndProc)(QObject*, QEvent*));
     bool relayInput(const ViewParts& own, const ViewParts& other, QObject* watched, QEvent* event);
     void relayScrollRequest(QScrollBar& own, QScrollBar& other, int action);
 
