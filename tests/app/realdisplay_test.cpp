@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/widgets/progressbar.h"
 #include "platform/widgets/textview.h"
+#include "support/scrollbarparts.h"
 #include "xtestinput.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTextBlock>
 
@@ -82,17 +82,7 @@ protected:
     static int vertical(const TextView* view) { return view->verticalScrollBar()->value(); }
 
     static QRect thumbOf(QScrollBar* bar) {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                            QStyle::SC_ScrollBarSlider, bar);
+        return test::scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
     }
 
     test::XTestInput input;

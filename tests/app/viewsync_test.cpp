@@ -2,6 +2,7 @@
 #include "app/formbase.h"
 #include "platform/codepage.h"
 #include "platform/widgets/textview.h"
+#include "support/scrollbarparts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTextBlock>
 #include <QWheelEvent>
@@ -267,20 +267,7 @@ protected:
     }
 
     static QRect barPart(QScrollBar* bar, QStyle::SubControl part) {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.subControls = QStyle::SC_All;
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        option.upsideDown = bar->invertedAppearance();
-        if (bar->orientation() == Qt::Horizontal)
-            option.state |= QStyle::State_Horizontal;
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+        return test::scrollBarPart(bar, part);
     }
 
     std::unique_ptr<TfrmBase> form;
