@@ -6,7 +6,8 @@
 #   bench/cli-benchmark.sh [BUILD_FOLDER]     (default: build)
 #
 # Note: norvast-cli flushes every file it replaces to disk (and its backup), as the window's
-# save does; cp and cloc do not.
+# save does; cp and cloc do not. A third baseline copies the files twice and flushes them: the
+# floor for a durable save.
 set -eu
 
 build=${1:-build}
@@ -33,6 +34,14 @@ start=$(now)
 cp -r "$work/corpus" "$work/copy"
 copy_seconds=$(echo "$(now) $start" | awk '{ printf "%.3f", $1 - $2 }')
 
+# The floor for a durable save: both files of every module written and flushed to disk, as the
+# save writes the backup and the converted file.
+start=$(now)
+cp -r "$work/corpus" "$work/durable"
+cp -r "$work/corpus" "$work/durable-backup"
+sync "$work"/durable/* "$work"/durable-backup/*
+durable_seconds=$(echo "$(now) $start" | awk '{ printf "%.3f", $1 - $2 }')
+
 start=$(now)
 "$cli" --in-place --code-page 949 "$work/norvast" 2>"$work/norvast.log"
 norvast_seconds=$(echo "$(now) $start" | awk '{ printf "%.3f", $1 - $2 }')
@@ -45,7 +54,9 @@ echo "corpus:            $(ls "$work/corpus" | wc -l) modules, $(du -sk "$work/c
 echo "norvast-cli:       ${norvast_seconds} s   ($(sed 's/^norvast-cli: //' "$work/norvast.log"))"
 echo "cloc:              ${cloc_seconds} s   (stripped $(ls "$work/cloc-out" | wc -l) files)"
 echo "cp -r:             ${copy_seconds} s"
-awk -v n="$norvast_seconds" -v c="$cloc_seconds" -v p="$copy_seconds" 'BEGIN {
-    printf "norvast-cli / cloc: %.3f\n", n / c
-    printf "norvast-cli / cp:   %.1f\n", n / p
+echo "cp -r x2 + sync:   ${durable_seconds} s"
+awk -v n="$norvast_seconds" -v c="$cloc_seconds" -v p="$copy_seconds" -v d="$durable_seconds" 'BEGIN {
+    printf "norvast-cli / cloc:          %.3f\n", n / c
+    printf "norvast-cli / cp:            %.1f\n", n / p
+    printf "norvast-cli / cp x2 + sync:  %.2f\n", n / d
 }'
