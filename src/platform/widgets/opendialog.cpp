@@ -68,20 +68,24 @@ bool FileOpenDialog::Execute() {
     dialog.setSizeGripEnabled(true);
     const QStringList filters = nameFilters();
     dialog.setNameFilters(filters);
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters[selected - 1]);
     if (fileName_.isEmpty()) {
         dialog.setDirectory(QDir(initialDir_).absolutePath());
     } else {
         dialog.setDirectory(QFileInfo(fileName_).absolutePath());
         dialog.selectFile(fileName_);
     }
+    // After the file: selecting a file can switch the dialog back to its first filter.
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters[selected - 1]);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName_ = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
-    filterIndex_ = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    if (filterIndex_ < 1)
-        filterIndex_ = selected;
+    // With the details hidden, the toolkit may report the entry by its caption alone.
+    const QString chosenFilter = dialog.selectedNameFilter();
+    qsizetype entry = filters.indexOf(chosenFilter);
+    if (entry < 0)
+        entry = captions_.indexOf(chosenFilter);
+    filterIndex_ = entry >= 0 ? int(entry) + 1 : selected;
     return true;
 }
 
