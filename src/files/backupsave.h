@@ -20,4 +20,14 @@ struct SavePaths {
 void writeBackupThenSource(const SavePaths& paths, const Lines& original, const Lines& converted,
                            const CodePage& codePage);
 
+// The paths the save of the current file writes to, from its folder text and name text.
+SavePaths savePathsFor(const QString& folder, const QString& name);
+
+// The whole save of the current file: creates the backup folder (and any folder above it),
+// then writes both files as writeBackupThenSource does. A folder that cannot be made is
+// reported by the write into it, as "Cannot create file". The window sets its captions
+// between the two steps and so calls them itself.
+void saveWithBackup(const SavePaths& paths, const Lines& original, const Lines& converted,
+                    const CodePage& codePage);
+
 }  // namespace norvast
