@@ -3,6 +3,7 @@
 #include "platform/widgets/progressbar.h"
 #include "platform/widgets/textview.h"
 #include "support/recordingerrorbox.h"
+#include "support/shownwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,7 @@ namespace {
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        form = std::make_unique<TfrmBase>(CodePage(949));
-        form->show();
+        form = test::showMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
@@ -64,10 +64,12 @@ TEST_F(MainWindow, BuildsEveryComponentWithItsNameParentAndCaption) {
         ASSERT_NE(widget, nullptr) << c.name;
         EXPECT_EQ(widget->parentWidget()->objectName(), QLatin1String(c.parent)) << c.name;
         EXPECT_STREQ(widget->metaObject()->className(), c.className) << c.name;
-        if (auto* label = qobject_cast<QLabel*>(widget))
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
             EXPECT_EQ(label->text(), c.caption) << c.name;
-        if (auto* button = qobject_cast<QPushButton*>(widget))
+        }
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
             EXPECT_EQ(button->text(), c.caption) << c.name;
+        }
     }
     EXPECT_FALSE(form->pnlGroup->isVisible());
 }

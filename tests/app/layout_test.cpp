@@ -2,6 +2,7 @@
 #include "app/formbase.h"
 #include "platform/codepage.h"
 #include "platform/widgets/progressbar.h"
+#include "support/shownwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 class WindowResize : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        form = std::make_unique<TfrmBase>(CodePage(949));
-        form->show();
+        form = test::showMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
     std::unique_ptr<TfrmBase> form;

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/widgets/textview.h"
 #include "support/scrollbarparts.h"
+#include "support/shownwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -233,8 +234,7 @@ QString numberedLines(int count, const QString& prefix = QStringLiteral("line"))
 class SyncedViews : public ::testing::Test {
 protected:
     void SetUp() override {
-        form = std::make_unique<TfrmBase>(CodePage(949));
-        form->show();
+        form = test::showMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         pre = form->rePreFile;
         post = form->rePostFile;

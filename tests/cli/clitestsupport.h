@@ -14,6 +14,9 @@ class CodePage;
 
 namespace norvast::test {
 
+// Arguments that fix the code page of a run, whatever the machine's locale.
+inline const QStringList kCodePage949 = {QStringLiteral("--code-page"), QStringLiteral("949")};
+
 // One run of the real norvast-cli binary.
 struct CliResult {
     int exitCode = -1;

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 using test::runCli;
 using test::utf8;
 
-const QStringList kCodePage949 = {u"--code-page"_s, u"949"_s};
+using test::kCodePage949;
 
 // Fixtures of every kind the loader knows: 8-bit text with each line break, byte-order marks,
 // bytes invalid in the code page, an empty file, rich text, and a module of the sample project.

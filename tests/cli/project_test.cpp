@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 using test::runCli;
 using test::utf8;
 
-const QStringList kCodePage949 = {u"--code-page"_s, u"949"_s};
+using test::kCodePage949;
 
 // The sample project twice: `work` for the command line, `reference` for the window's save
 // through the core's own functions.
