@@ -1,5 +1,7 @@
 #include "cli/climessages.h"
 
+#include <QDir>
+
 namespace norvast::climessages {
 
 QString severalInputsNeedMode() {
@@ -21,7 +23,7 @@ QString nameNotInCodePage(const QString& name, int codePage) {
 }
 
 QString cannotOpenFolder(const QString& absolutePath) {
-    return QStringLiteral("Cannot open folder \"%1\"").arg(absolutePath);
+    return QStringLiteral("Cannot open folder \"%1\"").arg(QDir::toNativeSeparators(absolutePath));
 }
 
 QString standardInputInPlace() {

@@ -20,6 +20,18 @@ const QString kDescription = QStringLiteral(
     "\n"
     "Without a mode, the converted text of the one input goes to standard output.");
 
+// Qt's help begins "Usage: " and the program as it was started, which may be a full path
+// ("C:\\tools\\norvast-cli.exe"); the help names the program instead.
+QString helpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ");
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty() && text.startsWith(usage + arguments.constFirst()))
+        text.replace(usage.size(), arguments.constFirst().size(),
+                     QCoreApplication::applicationName());
+    return text;
+}
+
 }  // namespace
 
 QString cliVersion() {
@@ -59,7 +71,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     if (!parser.parse(arguments))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
-        parsed.standardOutput = parser.helpText();
+        parsed.standardOutput = helpText(parser);
         return parsed;
     }
     if (parser.isSet(version)) {

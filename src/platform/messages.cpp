@@ -1,15 +1,20 @@
 #include "platform/messages.h"
 
+#include <QDir>
+
 #include <cstring>
 
 namespace norvast::messages {
 
+// Paths are shown as the system writes them: "C:\vb\x.bas" on Windows, not Qt's "C:/vb/x.bas".
 QString cannotOpenFile(const QString& absolutePath, const QString& systemError) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(absolutePath, systemError);
+    return QStringLiteral("Cannot open file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(absolutePath), systemError);
 }
 
 QString cannotCreateFile(const QString& absolutePath, const QString& systemError) {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(absolutePath, systemError);
+    return QStringLiteral("Cannot create file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(absolutePath), systemError);
 }
 
 QString streamWriteError() {
