@@ -25,6 +25,22 @@ bool isModuleFile(const QFileInfo& info) {
     return kSuffixes.contains(info.suffix(), Qt::CaseInsensitive);
 }
 
+// What a project may name: its modules, forms, classes, user controls, property pages, user
+// documents and designers. Anything else in a project file is not ours to rewrite.
+bool isProjectSource(const QString& path) {
+    static const QStringList kSuffixes = {
+        QStringLiteral("bas"), QStringLiteral("frm"), QStringLiteral("cls"),
+        QStringLiteral("ctl"), QStringLiteral("pag"), QStringLiteral("dob"),
+        QStringLiteral("dsr"),
+    };
+    return kSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
+// A name that does not survive the file system's decoding names no file we can reach.
+bool nameDecodes(const QFileInfo& entry) {
+    return entry.exists() || entry.isSymLink();
+}
+
 bool isProjectFile(const QString& path) {
     return QFileInfo(path).suffix().compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0;
 }
@@ -105,6 +121,10 @@ private:
         });
         for (const QFileInfo& entry : entries) {
             const QString path = joinPath(folder, entry.fileName());
+            if (!nameDecodes(entry)) {
+                addError(path, climessages::undecodableName(entry.absoluteFilePath()));
+                continue;
+            }
             if (entry.isDir()) {
                 // Linked folders could lead in a circle; the backups are not sources.
                 if (!entry.isSymLink() && !isBackupFolder(entry))
@@ -125,6 +145,10 @@ private:
         }
         for (const QString& module : modules) {
             const QString path = resolveModulePath(projectPath, module);
+            if (!isProjectSource(module)) {
+                addError(path, climessages::notASourceFile(module));
+                continue;
+            }
             // A missing module stays in the list and fails when it is read.
             addFile(path, path);
         }
