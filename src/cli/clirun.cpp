@@ -7,13 +7,13 @@
 #include "cli/inputlist.h"
 #include "cli/linediff.h"
 #include "cli/orderedrun.h"
+#include "cli/savenotes.h"
 #include "convert/conversionrun.h"
 #include "files/backupversions.h"
 #include "files/paths.h"
-#include "files/sourceloader.h"
 #include "files/sourceformat.h"
+#include "files/sourceloader.h"
 #include "files/versionedsave.h"
-#include "cli/savenotes.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/lines.h"
@@ -181,9 +181,9 @@ private:
                 break;
             case CliMode::Diff:
                 if (outcome.changesText)
-                    outcome.output = unifiedDiff(input.displayPath, original.lines,
-                                                 converted.list(),
-                                                 saveChangeNotes(original, codePage));
+                    outcome.output =
+                        unifiedDiff(input.displayPath, original.lines, converted.list(),
+                                    saveChangeNotes(original, codePage));
                 break;
             case CliMode::Restore:
             case CliMode::RestoreList:

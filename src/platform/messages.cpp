@@ -5,7 +5,8 @@
 namespace norvast::messages {
 
 QString cannotOpenFile(const QString& absolutePath, const QString& systemError) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(printablePath(absolutePath), systemError);
+    return QStringLiteral("Cannot open file \"%1\". %2")
+        .arg(printablePath(absolutePath), systemError);
 }
 
 QString cannotCreateFile(const QString& absolutePath, const QString& systemError) {
