@@ -35,8 +35,9 @@ QString standardInputInPlace() {
 }
 
 QString notASourceFile(const QString& entry) {
-    return QStringLiteral("The project entry \"%1\" is not a Visual Basic source file "
-                          "(.bas .frm .cls .ctl .pag .dob .dsr)")
+    return QStringLiteral(
+               "The project entry \"%1\" is not a Visual Basic source file "
+               "(.bas .frm .cls .ctl .pag .dob .dsr)")
         .arg(messages::printablePath(entry));
 }
 

@@ -29,9 +29,8 @@ bool isModuleFile(const QFileInfo& info) {
 // documents and designers. Anything else in a project file is not ours to rewrite.
 bool isProjectSource(const QString& path) {
     static const QStringList kSuffixes = {
-        QStringLiteral("bas"), QStringLiteral("frm"), QStringLiteral("cls"),
-        QStringLiteral("ctl"), QStringLiteral("pag"), QStringLiteral("dob"),
-        QStringLiteral("dsr"),
+        QStringLiteral("bas"), QStringLiteral("frm"), QStringLiteral("cls"), QStringLiteral("ctl"),
+        QStringLiteral("pag"), QStringLiteral("dob"), QStringLiteral("dsr"),
     };
     return kSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
 }

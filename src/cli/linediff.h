@@ -16,7 +16,6 @@ namespace norvast {
 // the shown lines (line ends, a final break, the encoding). A relative PATH is cleaned
 // ("a/src/x.bas"); an absolute one is shown as it is, without the a/ and b/ prefixes.
 QByteArray unifiedDiff(const QString& path, const QStringList& oldLines,
-                       const QStringList& newLines, const QStringList& notes = {},
-                       int context = 3);
+                       const QStringList& newLines, const QStringList& notes = {}, int context = 3);
 
 }  // namespace norvast

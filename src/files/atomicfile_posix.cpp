@@ -269,8 +269,8 @@ private:
 #endif
         for (int attempt = 0;; ++attempt) {
             name_ = randomTemporaryName(folder_);
-            fd_ = ::open(name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                         mode);
+            fd_ =
+                ::open(name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
             if (fd_ >= 0)
                 break;
             if ((errno != EEXIST && errno != EINTR) || attempt == 100) {
@@ -334,8 +334,8 @@ private:
     bool published_ = false;
 };
 
-PendingFile::PendingFile(const QString& folder, const QString& messagePath,
-                         const QByteArray& bytes, const std::optional<FileAccess>& access)
+PendingFile::PendingFile(const QString& folder, const QString& messagePath, const QByteArray& bytes,
+                         const std::optional<FileAccess>& access)
     : impl_(std::make_unique<Impl>(folder, messagePath, bytes, access)) {}
 
 PendingFile::~PendingFile() = default;
@@ -353,8 +353,8 @@ void renameWithoutReplacing(const QString& from, const QString& to) {
     const QByteArray source = nativePath(from);
     const QByteArray target = nativePath(to);
 #ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
-                    RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0) {
         syncFolder(folderOf(target));
         return;
     }

@@ -50,10 +50,9 @@ SaveStepHook& stepHook() {
 }
 
 QString temporaryPath(const QString& folder) {
-    return QDir(folder).filePath(
-        QLatin1String(kTemporaryPrefix) +
-        QString::number(QRandomGenerator::global()->generate64(), 16) +
-        QLatin1String(kTemporarySuffix));
+    return QDir(folder).filePath(QLatin1String(kTemporaryPrefix) +
+                                 QString::number(QRandomGenerator::global()->generate64(), 16) +
+                                 QLatin1String(kTemporarySuffix));
 }
 
 }  // namespace
@@ -107,7 +106,8 @@ void makeFolder(const QString& path) {
     const DWORD reason = GetLastError();
     if (reason == ERROR_ALREADY_EXISTS && QFileInfo(path).isDir())
         return;
-    throw Exception(messages::unableToCreateDirectory(absolutePath(path), windowsErrorText(reason)));
+    throw Exception(
+        messages::unableToCreateDirectory(absolutePath(path), windowsErrorText(reason)));
 }
 
 std::optional<QByteArray> readExistingFile(const QString& path) {
@@ -175,8 +175,8 @@ private:
     bool published_ = false;
 };
 
-PendingFile::PendingFile(const QString& folder, const QString& messagePath,
-                         const QByteArray& bytes, const std::optional<FileAccess>&)
+PendingFile::PendingFile(const QString& folder, const QString& messagePath, const QByteArray& bytes,
+                         const std::optional<FileAccess>&)
     : impl_(std::make_unique<Impl>(folder, messagePath, bytes)) {}
 
 PendingFile::~PendingFile() = default;
@@ -198,9 +198,9 @@ void renameWithoutReplacing(const QString& from, const QString& to) {
 void removeStaleTemporaries(const QString& folder) {
     // A file that a running save still holds open cannot be removed on Windows.
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList names = dir.entryList(
-        {QLatin1String(kTemporaryPrefix) + u'*' + QLatin1String(kTemporarySuffix)},
-        QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        dir.entryList({QLatin1String(kTemporaryPrefix) + u'*' + QLatin1String(kTemporarySuffix)},
+                      QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names)
         QFile::remove(dir.filePath(name));
 }

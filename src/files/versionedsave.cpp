@@ -44,10 +44,9 @@ void saveWithBackup(const SavePlan& plan) {
 
     const std::optional<QByteArray> onDisk =
         source.exists ? readExistingFile(source.path) : std::nullopt;
-    const bool backupInPlace = isPlainFile(plan.backupFile) &&
-                               readExistingFile(plan.backupFile) == plan.backupBytes;
-    const bool keepOnDisk =
-        onDisk && *onDisk != plan.backupBytes && *onDisk != plan.sourceBytes;
+    const bool backupInPlace =
+        isPlainFile(plan.backupFile) && readExistingFile(plan.backupFile) == plan.backupBytes;
+    const bool keepOnDisk = onDisk && *onDisk != plan.backupBytes && *onDisk != plan.sourceBytes;
     const bool sourceInPlace = onDisk && *onDisk == plan.sourceBytes;
 
     // 2. Every new file written and flushed while nothing has moved yet.
@@ -57,8 +56,7 @@ void saveWithBackup(const SavePlan& plan) {
                                                source.access);
     std::unique_ptr<PendingFile> kept;
     if (keepOnDisk)
-        kept = std::make_unique<PendingFile>(backupFolder, plan.backupFile, *onDisk,
-                                             source.access);
+        kept = std::make_unique<PendingFile>(backupFolder, plan.backupFile, *onDisk, source.access);
     std::unique_ptr<PendingFile> converted;
     if (!sourceInPlace)
         converted = std::make_unique<PendingFile>(QFileInfo(source.path).path(), plan.source,

@@ -7,9 +7,9 @@ namespace norvast {
 
 // One save of a source file with its backup.
 struct SavePlan {
-    QString source;        // the file to replace; a link is followed to the file it names
-    QString backupFolder;  // "backup" beside it, made when missing
-    QString backupFile;    // backup/NAME
+    QString source;          // the file to replace; a link is followed to the file it names
+    QString backupFolder;    // "backup" beside it, made when missing
+    QString backupFile;      // backup/NAME
     QByteArray backupBytes;  // what backup/NAME holds afterwards
     QByteArray sourceBytes;  // what the source file holds afterwards
 };

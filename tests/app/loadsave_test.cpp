@@ -196,11 +196,12 @@ TEST_F(LoadAndSave, UncreatableBackupFolderFailsAtTheSave) {
     ASSERT_EQ(box.texts.size(), 1);
     EXPECT_EQ(
         box.texts[0],
-        QStringLiteral("Cannot create file \"%1\". Not a directory.").arg(path("backup/m.bas")));
+        QStringLiteral("Unable to create directory \"%1\". File exists.").arg(path("backup")));
     EXPECT_EQ(readBytes(path("m.bas")), QByteArray("x = 1 ' c\r\n"));
 }
 
-TEST_F(LoadAndSave, ReadOnlySourceIsRefusedAfterTheBackup) {
+// A refused save writes nothing: the backup it would have replaced stays as it was.
+TEST_F(LoadAndSave, ReadOnlySourceIsRefusedBeforeTheBackup) {
     writeBytes(path("ro.bas"), "x = 1 ' c\r\n");
     load(path("ro.bas"));
     convert();
@@ -211,7 +212,7 @@ TEST_F(LoadAndSave, ReadOnlySourceIsRefusedAfterTheBackup) {
     EXPECT_EQ(box.texts[0],
               QStringLiteral("Cannot create file \"%1\". Permission denied.").arg(path("ro.bas")));
     EXPECT_EQ(readBytes(path("ro.bas")), QByteArray("x = 1 ' c\r\n"));
-    EXPECT_EQ(readBytes(path("backup/ro.bas")), QByteArray("x = 1 ' c\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(path("backup/ro.bas")));
 }
 
 }  // namespace
