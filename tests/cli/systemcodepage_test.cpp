@@ -4,9 +4,11 @@
 #include "clitestsupport.h"
 
 #include "platform/codepage.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 namespace norvast {
@@ -46,15 +48,18 @@ TEST(SystemCodePage, IsTheLocalesAnsiCodePage) {
     EXPECT_EQ(CodePage::system().decode(sample->bytes), sample->text);
 }
 
-TEST(SystemCodePage, IsWhatTheCommandLineWritesWithoutAnOption) {
+TEST(SystemCodePage, IsHowTheCommandLineReadsWithoutAnOption) {
     const Sample* sample = sampleFor(expectedCodePage());
     ASSERT_NE(sample, nullptr);
-    // UTF-8 in (after its mark), the system's code page out.
-    const QByteArray input = "\xEF\xBB\xBFs = \"" + sample->text.toUtf8() + "\" ' note\r\n";
-    const test::CliResult result = test::runCli({}, input);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    test::writeBytes(folder.filePath(u"m.bas"_s), "s = \"" + sample->bytes + "\" ' note\r\n");
+    // The diff shows the text as it was read, in UTF-8.
+    const test::CliResult result = test::runCli({u"--diff"_s, u"m.bas"_s}, {}, folder.path());
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "s = \"" + sample->bytes + "\" \r\n");
-    EXPECT_EQ(result.err, QByteArray());
+    const std::vector<std::string> lines = result.outLines();
+    ASSERT_EQ(lines.size(), 5u) << result.out.toStdString();
+    EXPECT_EQ(lines[3], "-s = \"" + test::utf8(sample->text) + "\" ' note");
 }
 
 }  // namespace
