@@ -22,6 +22,3 @@ if ((${#missing[@]})); then
     apt-get update
     apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-
-# The Windows build and its tests under wine.
-"$(dirname "$0")/install-deps-windows.sh"

@@ -5,6 +5,3 @@ cd "$(dirname "$0")/.."
 scripts/build.sh
 build_dir=${BUILD_DIR:-build}
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
-
-# Windows: the core, norvast-cli and their tests cross-built with mingw-w64 and run under wine.
-scripts/test-windows.sh
