@@ -14,18 +14,16 @@ QString invalidCodePage(const QString& value) {
     return QStringLiteral("Invalid code page \"%1\"").arg(value);
 }
 
-QString nameNotInCodePage(const QString& name, int codePage) {
-    return QStringLiteral("The name \"%1\" cannot be written in code page %2")
-        .arg(name)
-        .arg(codePage);
-}
-
 QString cannotOpenFolder(const QString& absolutePath) {
     return QStringLiteral("Cannot open folder \"%1\"").arg(absolutePath);
 }
 
 QString standardInputInPlace() {
     return QStringLiteral("standard input cannot be changed in place");
+}
+
+QString noInput() {
+    return QStringLiteral("no PATH given and standard input is a terminal");
 }
 
 }  // namespace norvast::climessages

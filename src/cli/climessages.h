@@ -9,8 +9,8 @@ namespace norvast::climessages {
 QString severalInputsNeedMode();
 QString conflictingModes();
 QString invalidCodePage(const QString& value);
-QString nameNotInCodePage(const QString& name, int codePage);
 QString cannotOpenFolder(const QString& absolutePath);
 QString standardInputInPlace();
+QString noInput();
 
 }  // namespace norvast::climessages
