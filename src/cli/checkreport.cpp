@@ -23,8 +23,8 @@ qsizetype characterCount(QStringView text) {
 // Where `converted` stops agreeing with `original`: the length of their common start, never
 // inside a surrogate pair. The rule cuts a line, so this is normally all of `converted`.
 qsizetype keptLength(QStringView original, QStringView converted) {
-    const auto [end, unused] = std::mismatch(original.begin(), original.end(), converted.begin(),
-                                             converted.end());
+    const auto [end, unused] =
+        std::mismatch(original.begin(), original.end(), converted.begin(), converted.end());
     qsizetype length = end - original.begin();
     if (length > 0 && length < original.size() && original[length].isLowSurrogate() &&
         original[length - 1].isHighSurrogate())

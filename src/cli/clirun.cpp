@@ -156,8 +156,7 @@ private:
                 break;
             }
             case CliMode::Check:
-                outcome.output =
-                    checkReport(input.displayPath, original.list(), converted.list());
+                outcome.output = checkReport(input.displayPath, original.list(), converted.list());
                 break;
             case CliMode::Diff:
                 if (outcome.changesText)

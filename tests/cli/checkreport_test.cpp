@@ -78,11 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {u"x ' %1 %3"_s},
                    {u"x "_s},
                    "%1%2.bas:1:3: ' %1 %3\n"},
-        ReportCase{"standard input is named -",
-                   u"-"_s,
-                   {u"x = 1 ' c"_s},
-                   {u"x = 1 "_s},
-                   "-:1:7: ' c\n"}));
+        ReportCase{
+            "standard input is named -", u"-"_s, {u"x = 1 ' c"_s}, {u"x = 1 "_s}, "-:1:7: ' c\n"}));
 
 }  // namespace
 }  // namespace norvast

@@ -117,9 +117,8 @@ TEST(Quiet, KeepsOnlyTheExitCodeAndFailures) {
         EXPECT_EQ(result.out, QByteArray()) << name;
         EXPECT_EQ(result.errLines(), c.errLines) << name;
     }
-    const test::CliResult inPlace =
-        runCli(kCodePage949 + QStringList{u"--quiet"_s, u"--in-place"_s, u"a.bas"_s}, {},
-               dir.path());
+    const test::CliResult inPlace = runCli(
+        kCodePage949 + QStringList{u"--quiet"_s, u"--in-place"_s, u"a.bas"_s}, {}, dir.path());
     EXPECT_EQ(inPlace.exitCode, 0);
     EXPECT_EQ(inPlace.out + inPlace.err, QByteArray());
     EXPECT_EQ(test::readBytes(dir.filePath(u"a.bas"_s)), QByteArray("x = 1 \r\n"));
@@ -133,7 +132,8 @@ TEST(FileNames, ANameTheCodePageCannotHoldIsNoFailure) {
     test::writeBytes(dir.filePath(u"주석.bas"_s), "x = 1 ' c\r\n");
     const QStringList cp1252 = {u"--code-page"_s, u"1252"_s};
 
-    const test::CliResult check = runCli(cp1252 + QStringList{u"--check"_s, u"."_s}, {}, dir.path());
+    const test::CliResult check =
+        runCli(cp1252 + QStringList{u"--check"_s, u"."_s}, {}, dir.path());
     EXPECT_EQ(check.exitCode, 1) << check.err.toStdString();
     EXPECT_EQ(check.outLines(), std::vector<std::string>{"./주석.bas:1:7: ' c"});
 
@@ -149,9 +149,9 @@ TEST(Help, StatesExitCodesOutputFormatAndBackups) {
     EXPECT_EQ(result.exitCode, 0);
     const std::string help = result.out.toStdString();
     for (const char* expected :
-         {"Usage: ", "--check", "--quiet", "--code-page <N>", "FILE:LINE:COLUMN: COMMENT",
-          "CR LF", "byte-order mark", "backup/NAME", "backup/NAME.~N~", "--restore",
-          "Exit status:", "  0  ", "  1  --check found comments", "  2  "})
+         {"Usage: ", "--check", "--quiet", "--code-page <N>", "FILE:LINE:COLUMN: COMMENT", "CR LF",
+          "byte-order mark", "backup/NAME", "backup/NAME.~N~", "--restore", "Exit status:", "  0  ",
+          "  1  --check found comments", "  2  "})
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
 }
 
