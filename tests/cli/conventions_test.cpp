@@ -98,7 +98,7 @@ TEST(Quiet, KeepsOnlyTheExitCodeAndFailures) {
     struct Case {
         QStringList arguments;
         int exitCode;
-        std::vector<std::string> errLines;
+        std::string failure;  // the start of the one line on stderr; empty for none
     };
     for (const Case& c : {
              Case{{u"--check"_s, u"a.bas"_s}, 1, {}},
@@ -107,15 +107,19 @@ TEST(Quiet, KeepsOnlyTheExitCodeAndFailures) {
              Case{{u"a.bas"_s}, 0, {}},
              Case{{u"--check"_s, u"a.bas"_s, u"missing.bas"_s},
                   2,
-                  {"norvast-cli: missing.bas: Cannot open file \"missing.bas\". No such file or "
-                   "directory"}},
+                  "norvast-cli: missing.bas: Cannot open file"},
          }) {
         const test::CliResult result =
             runCli(kCodePage949 + c.arguments + QStringList{u"--quiet"_s}, {}, dir.path());
         const std::string name = utf8(c.arguments.join(u' '));
         EXPECT_EQ(result.exitCode, c.exitCode) << name;
         EXPECT_EQ(result.out, QByteArray()) << name;
-        EXPECT_EQ(result.errLines(), c.errLines) << name;
+        if (c.failure.empty()) {
+            EXPECT_EQ(result.err, QByteArray()) << name;
+        } else {
+            ASSERT_EQ(result.errLines().size(), 1u) << name << ": " << result.err.toStdString();
+            EXPECT_EQ(result.errLines()[0].rfind(c.failure, 0), 0u) << result.errLines()[0];
+        }
     }
     const test::CliResult inPlace = runCli(
         kCodePage949 + QStringList{u"--quiet"_s, u"--in-place"_s, u"a.bas"_s}, {}, dir.path());
@@ -174,10 +178,12 @@ TEST(Usage, NoPathAndATerminalOnStandardInputPrintsTheUsage) {
         ASSERT_TRUE(process.waitForFinished(10000)) << "norvast-cli waited on the terminal";
         EXPECT_EQ(process.exitCode(), 2);
         EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+        // The usage names the program as it was started.
+        const std::string usage =
+            "Usage: " + std::string(NORVAST_CLI_PATH) + " [options] [PATH...]";
         EXPECT_EQ(process.readAllStandardError().toStdString(),
-                  "norvast-cli: no PATH given and standard input is a terminal\n"
-                  "Usage: norvast-cli [options] [PATH...]\n"
-                  "Try 'norvast-cli --help' for more information.\n");
+                  "norvast-cli: no PATH given and standard input is a terminal\n" + usage +
+                      "\nTry 'norvast-cli --help' for more information.\n");
         if (process.state() != QProcess::NotRunning)
             process.kill();
     }

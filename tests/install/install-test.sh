@@ -21,8 +21,11 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
 check_files "$prefix"
 check_validators "$prefix"
-update-mime-database "$prefix/share/mime"
-XDG_DATA_DIRS="$prefix/share:/usr/share" check_mime_types "$probe"
+# The database as a system builds it: every package's types merged into one cache.
+mkdir -p "$work/mime/mime/packages"
+cp /usr/share/mime/packages/*.xml "$prefix"/share/mime/packages/*.xml "$work/mime/mime/packages/"
+update-mime-database "$work/mime/mime" >/dev/null 2>&1 || fail "update-mime-database"
+XDG_DATA_DIRS="$work/mime" check_mime_types "$probe"
 check_cli "$prefix/bin/norvast-cli"
 check_completion "$prefix"
 ((failures == 0)) || exit 1
