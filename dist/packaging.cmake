@@ -17,17 +17,18 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum | fonts-noto-cjk")
+# CPack puts the summary first and indents the rest as the control file wants it.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "removes apostrophe comments from Visual Basic 6 sources")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "removes apostrophe comments from Visual Basic 6 sources
- Norvast shows a Visual Basic 6 module or form on the left and its
- comment-free form line for line on the right, and saves the original into
- a backup folder beside the file before it writes the converted text over it.
- .
- norvast-cli does the same from scripts and build pipelines, for files,
- folders and .vbp projects, and lists remaining comments as FILE:LINE:COLUMN
- lines that editors and CI annotations read.
- .
- Files are read and written in the system's 8-bit code page (949 on a Korean
- system); bytes the code page does not know are kept as they were.")
+    "Norvast shows a Visual Basic 6 module or form on the left and its comment-free
+form line for line on the right, and saves the original into a backup folder
+beside the file before it writes the converted text over it.
+
+norvast-cli does the same from scripts and build pipelines, for files, folders
+and .vbp projects, and lists remaining comments as FILE:LINE:COLUMN lines that
+editors and CI annotations read.
+
+Files are read and written in the system's 8-bit code page (949 on a Korean
+system); bytes the code page does not know are kept as they were.")
 
 include(CPack)

@@ -34,7 +34,7 @@ deb=$(ls "$work"/package/norvast_*.deb)
 echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 
 echo "== lintian"
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 echo "== contents"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
