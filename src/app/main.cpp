@@ -2,6 +2,7 @@
 // arguments, environment or configuration of its own, and its exit code is always 0.
 #include "app/formbase.h"
 #include "platform/codepage.h"
+#include "platform/process.h"
 #include "platform/widgets/application.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ void runMainWindow() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    norvast::keepRunningOnOversizedWrites();
     QApplication application(argc, argv);
     norvast::Application::setTitle(QStringLiteral("VB 6 Norvast"));
     return norvast::Application::runGuarded(runMainWindow);

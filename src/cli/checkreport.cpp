@@ -1,5 +1,7 @@
 #include "cli/checkreport.h"
 
+#include "platform/messages.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -32,26 +34,11 @@ qsizetype keptLength(QStringView original, QStringView converted) {
     return length;
 }
 
-// Line breaks, escapes and other control characters would break the line or drive the
-// terminal; a tab stays, as compilers keep it in the source lines they quote.
-QString escapeControls(QStringView text) {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t') || u == 0x7F || (u >= 0x80 && u < 0xA0))
-            escaped += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        else
-            escaped += c;
-    }
-    return escaped;
-}
-
 }  // namespace
 
 QByteArray checkReport(const QString& file, const QStringList& original,
                        const QStringList& converted) {
-    const QString shownFile = escapeControls(file);
+    const QString shownFile = messages::printablePath(file);
     QString report;
     for (qsizetype i = 0; i < original.size(); ++i) {
         const QString convertedLine = i < converted.size() ? converted[i] : QString();
@@ -63,7 +50,7 @@ QByteArray checkReport(const QString& file, const QStringList& original,
         report += QStringLiteral("%1:%2:%3: %4\n")
                       .arg(shownFile, QString::number(i + 1),
                            QString::number(characterCount(line.first(kept)) + 1),
-                           escapeControls(line.sliced(kept)));
+                           messages::printablePath(line.sliced(kept).toString()));
     }
     return report.toUtf8();
 }

@@ -11,6 +11,10 @@ QString conflictingModes();
 QString invalidCodePage(const QString& value);
 QString cannotOpenFolder(const QString& absolutePath);
 QString standardInputInPlace();
+QString notASourceFile(const QString& entry);
+QString undecodableName(const QString& absolutePath);
+QString restoreNeedsFiles();
+QString listNeedsRestore();
 QString noInput();
 
 }  // namespace norvast::climessages

@@ -74,6 +74,14 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
     const QCommandLineOption diff(
         QStringLiteral("diff"),
         QStringLiteral("Change nothing; print a unified diff of what --in-place would change."));
+    const QCommandLineOption restore(
+        QStringLiteral("restore"),
+        QStringLiteral("Put backup/NAME back over each file; its current bytes are kept first as "
+                       "the next numbered version backup/NAME.~N~."));
+    const QCommandLineOption list(
+        QStringLiteral("list"),
+        QStringLiteral("With --restore: change nothing; list the versions kept for each file, "
+                       "newest first, with their sizes and times."));
     const QCommandLineOption codePage(
         QStringLiteral("code-page"),
         QStringLiteral("Read and write 8-bit text in code page N instead of the system's."),
@@ -81,7 +89,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
     const QCommandLineOption quiet(
         QStringLiteral("quiet"),
         QStringLiteral("Print nothing but failures; the exit code tells the result."));
-    parser.addOptions({inPlace, check, diff, quiet, codePage});
+    parser.addOptions({inPlace, check, diff, restore, list, quiet, codePage});
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Files, folders, .vbp projects, or -."),
                                  QStringLiteral("[PATH...]"));
@@ -105,11 +113,17 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
     }
 
     CliOptions options;
-    const int modes =
-        int(parser.isSet(inPlace)) + int(parser.isSet(check)) + int(parser.isSet(diff));
+    const int modes = int(parser.isSet(inPlace)) + int(parser.isSet(check)) +
+                      int(parser.isSet(diff)) + int(parser.isSet(restore));
     if (modes > 1)
         return fail(climessages::conflictingModes());
-    if (parser.isSet(inPlace))
+    if (parser.isSet(list) && !parser.isSet(restore))
+        return fail(climessages::listNeedsRestore());
+    if (parser.isSet(restore)) {
+        options.mode = parser.isSet(list) ? CliMode::RestoreList : CliMode::Restore;
+        if (parser.positionalArguments().isEmpty())
+            return fail(climessages::restoreNeedsFiles());
+    } else if (parser.isSet(inPlace))
         options.mode = CliMode::InPlace;
     else if (parser.isSet(check))
         options.mode = CliMode::Check;
