@@ -1,18 +1,116 @@
 #include "platform/widgets/textview.h"
 
+#include "platform/widgets/rowlayout.h"
+
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace norvast {
+namespace {
 
-TextView::TextView(QWidget* parent) : QPlainTextEdit(parent), lines_(*this) {
+// A block's mark; block data follows the block while the text around it is edited.
+class MarkData final : public QTextBlockUserData {
+public:
+    explicit MarkData(int fromColumn) : fromColumn(fromColumn) {}
+    int fromColumn;
+};
+
+QColor mix(const QColor& base, const QColor& tint, qreal share) {
+    return QColor::fromRgbF(base.redF() + (tint.redF() - base.redF()) * share,
+                            base.greenF() + (tint.greenF() - base.greenF()) * share,
+                            base.blueF() + (tint.blueF() - base.blueF()) * share);
+}
+
+}  // namespace
+
+MarkColors markColorsFor(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const QColor tint = palette.color(QPalette::Active, QPalette::Highlight);
+    return {mix(base, tint, 0.2), mix(base, tint, 0.42)};
+}
+
+TextView::TextView(QWidget* parent)
+    : QPlainTextEdit(parent), lines_(*this), rows_(std::make_shared<RowMetrics>()) {
+    auto* document = new QTextDocument(this);
+    layout_ = new RowLayout(document, rows_);
+    document->setDocumentLayout(layout_);
+    setDocument(document);
+    document->setDefaultFont(font());
+    rows_->includeFont(font());
+
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(document(), &QTextDocument::contentsChanged, this,
+    connect(document, &QTextDocument::contentsChanged, this,
             [this] { lines_.snapshotValid_ = false; });
+}
+
+TextView::~TextView() = default;
+
+void TextView::shareRowsWith(TextView& other) {
+    rows_->includeFont(other.font());
+    other.rows_ = rows_;
+    other.layout_->setMetrics(rows_);
+}
+
+int TextView::rowHeight() const {
+    return rows_->rowHeight();
+}
+
+QRectF TextView::rowRect(int line) const {
+    const QTextBlock block = document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return {};
+    return blockBoundingGeometry(block).translated(contentOffset());
+}
+
+void TextView::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        rows_->includeFont(font());
+}
+
+namespace {
+
+// A dragged file is for the window to open, not a path to type into the text.
+bool carriesLocalFile(const QDropEvent& event) {
+    const QMimeData* data = event.mimeData();
+    if (data == nullptr || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+}  // namespace
+
+void TextView::dragEnterEvent(QDragEnterEvent* event) {
+    if (carriesLocalFile(*event))
+        event->ignore();  // the window under the view takes it
+    else
+        QPlainTextEdit::dragEnterEvent(event);
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent* event) {
+    if (carriesLocalFile(*event))
+        event->ignore();
+    else
+        QPlainTextEdit::dragMoveEvent(event);
+}
+
+void TextView::dropEvent(QDropEvent* event) {
+    if (carriesLocalFile(*event))
+        event->ignore();
+    else
+        QPlainTextEdit::dropEvent(event);
 }
 
 const QStringList& ViewLines::snapshot() const {
@@ -70,6 +168,66 @@ void ViewLines::assign(const QStringList& lines) {
     }
     view_.setPlainText(text);
     snapshotValid_ = false;
+}
+
+void TextView::setLineMarks(const QList<LineMark>& marks) {
+    QTextDocument* document = this->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.userData() != nullptr)
+            block.setUserData(nullptr);
+    }
+    for (const LineMark& mark : marks) {
+        QTextBlock block = document->findBlockByNumber(mark.line);
+        if (block.isValid())
+            block.setUserData(new MarkData(mark.fromColumn));
+    }
+    viewport()->update();
+}
+
+QList<LineMark> TextView::lineMarks() const {
+    QList<LineMark> marks;
+    const QTextDocument* document = this->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (const auto* data = dynamic_cast<const MarkData*>(block.userData()))
+            marks.append({block.blockNumber(), data->fromColumn});
+    }
+    return marks;
+}
+
+void TextView::paintEvent(QPaintEvent* event) {
+    paintMarks(event->rect());
+    QPlainTextEdit::paintEvent(event);
+}
+
+// Paints the backgrounds of the marked rows in sight; the text is painted over them.
+void TextView::paintMarks(const QRect& area) {
+    const MarkColors colors = markColorsFor(palette());
+    const QPointF offset = contentOffset();
+    const int row = rows_->rowHeight();
+    QPainter painter(viewport());
+    painter.setClipRect(area);
+    qreal top = offset.y();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && top <= area.bottom();
+         block = block.next()) {
+        const QRectF bounds = blockBoundingRect(block);
+        if (const auto* mark = dynamic_cast<const MarkData*>(block.userData());
+            mark != nullptr && block.isVisible()) {
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const qreal rowTop = top + i * row;
+                painter.fillRect(QRectF(0, rowTop, viewport()->width(), row), colors.row);
+                const int from = std::max(mark->fromColumn, line.textStart());
+                const int to = line.textStart() + line.textLength();
+                if (from >= to)
+                    continue;
+                const qreal left = offset.x() + line.cursorToX(from);
+                const qreal right = offset.x() + line.cursorToX(to);
+                painter.fillRect(QRectF(left, rowTop, right - left, row), colors.part);
+            }
+        }
+        top += bounds.height();
+    }
 }
 
 }  // namespace norvast
