@@ -33,17 +33,26 @@ void postUserInput(QPushButton& button) {
     QCoreApplication::postEvent(&button, new QCloseEvent);
 }
 
-class Hold : public ::testing::Test {
+// Counts what reaches a button: its clicks, and the close requests its filters see.
+class Hold : public ::testing::Test, public QObject {
 protected:
     void SetUp() override {
         button.resize(80, 30);
         button.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
         QObject::connect(&button, &QPushButton::clicked, [this] { ++clicks; });
+        button.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            ++closeRequests;
+        return false;
     }
 
     QPushButton button{QStringLiteral("Press")};
     int clicks = 0;
+    int closeRequests = 0;
 };
 
 TEST_F(Hold, InputQueuedWhileItLastsIsDroppedWhenItEnds) {
@@ -57,9 +66,10 @@ TEST_F(Hold, InputQueuedWhileItLastsIsDroppedWhenItEnds) {
     // Whatever was queued has been served by now, with the input left out.
     EXPECT_TRUE(otherEventServed);
     EXPECT_EQ(clicks, 0);
-    EXPECT_TRUE(button.isVisible()) << "the close request was carried out";
+    EXPECT_EQ(closeRequests, 0);
     QTest::qWait(50);
     EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(closeRequests, 0);
 }
 
 TEST_F(Hold, InputAfterItEndsIsServedAsUsual) {
@@ -67,7 +77,7 @@ TEST_F(Hold, InputAfterItEndsIsServedAsUsual) {
     postUserInput(button);
     QTest::qWait(50);
     EXPECT_EQ(clicks, 2);  // the click and the space key
-    EXPECT_FALSE(button.isVisible());
+    EXPECT_EQ(closeRequests, 1);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QPalette>
+#include <QTextBlock>
+#include <QTextCursor>
 
 namespace norvast {
 namespace {
@@ -40,10 +42,12 @@ TEST(ChangedLines, TheRunMarksTheChangedLinesInBothViewsAndALoadClearsThem) {
     EXPECT_EQ(form->rePreFile->lineMarks(), marked);
     EXPECT_EQ(form->rePostFile->lineMarks(), marked);
 
-    // Typing above a marked line keeps the mark on its line.
-    QTextCursor cursor(form->rePreFile->document());
-    cursor.insertText(QStringLiteral("new line\n"));
-    EXPECT_EQ(form->rePreFile->lineMarks().first(), (LineMark{1, 0}));
+    // A line typed above a marked line leaves the mark on its line.
+    QTextCursor cursor(form->rePreFile->document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral("\nnew line"));
+    EXPECT_EQ(form->rePreFile->lineMarks(),
+              (QList<LineMark>{{0, 0}, {3, 6}, {4, 0}, {6, 8}}));
 
     form->rePreFile->setLines({QStringLiteral("' other")});
     form->rePostFile->lines().clear();

@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyleFactory>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QUrl>
 

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 namespace norvast {
@@ -75,7 +76,36 @@ TEST_F(Rows, EveryRowOfBothViewsHasOneHeightAndBaseline) {
         const QTextLine text = left.document()->findBlockByNumber(line).layout()->lineAt(0);
         EXPECT_LE(text.y() + text.height(), row + 0.5) << kScripts[line].toStdString();
         EXPECT_GE(text.y(), 0) << line;
+
     }
+}
+
+// Which fallback fonts a machine has decides how tall a script's line is; a part of a line set in
+// a taller font stands in for one that is taller than every font the view names.
+TEST_F(Rows, ALineTallerThanTheRestMakesEveryRowOfBothViewsThatTall) {
+    left.setLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    right.setLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QTest::qWait(50);
+    const int before = left.rowHeight();
+
+    QTextCursor cursor(left.document()->findBlockByNumber(1));
+    QTextCharFormat tall;
+    QFont font = viewFont();
+    font.setPixelSize(30);
+    tall.setFont(font);
+    cursor.insertText(QStringLiteral("TALL "), tall);
+    const qreal natural = left.document()->findBlockByNumber(1).layout()->lineAt(0).height();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left.rowHeight() > before; }));
+
+    EXPECT_GE(left.rowHeight(), natural);
+    for (const TextView* view : {&left, &right}) {
+        for (int line = 0; line < 3; ++line)
+            EXPECT_EQ(view->rowRect(line).height(), left.rowHeight()) << line;
+    }
+    EXPECT_EQ(right.rowRect(2).top(), left.rowRect(2).top());
+    EXPECT_DOUBLE_EQ(baseline(left, 0), baseline(right, 0));
+    EXPECT_DOUBLE_EQ(baseline(left, 1) - left.rowRect(1).top(),
+                     baseline(right, 1) - right.rowRect(1).top());
 }
 
 TEST_F(Rows, BothViewsScrollEquallyFarSideways) {

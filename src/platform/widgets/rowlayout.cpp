@@ -131,6 +131,9 @@ QRectF RowLayout::blockBoundingRect(const QTextBlock& block) const {
 
 QSizeF RowLayout::documentSize() const {
     const QSizeF own = QPlainTextDocumentLayout::documentSize();
+    // Lines laid out while the view adjusts its scroll bars widen the document without a
+    // signal; the view asks for the size right after.
+    metrics_->setWidth(this, own.width());
     return {std::max(own.width(), metrics_->width()), own.height()};
 }
 
