@@ -98,6 +98,7 @@ void TfrmBase::createComponents() {
     setFont(tahoma());
     paint(this, clBtnFace);
     resize(765, 630);
+    setAcceptDrops(true);  // a file dropped anywhere on the window is loaded
 
     createSelectFilePanel();
     createViewPanels();

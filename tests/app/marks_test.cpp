@@ -46,8 +46,7 @@ TEST(ChangedLines, TheRunMarksTheChangedLinesInBothViewsAndALoadClearsThem) {
     QTextCursor cursor(form->rePreFile->document()->findBlockByNumber(1));
     cursor.movePosition(QTextCursor::EndOfBlock);
     cursor.insertText(QStringLiteral("\nnew line"));
-    EXPECT_EQ(form->rePreFile->lineMarks(),
-              (QList<LineMark>{{0, 0}, {3, 6}, {4, 0}, {6, 8}}));
+    EXPECT_EQ(form->rePreFile->lineMarks(), (QList<LineMark>{{0, 0}, {3, 6}, {4, 0}, {6, 8}}));
 
     form->rePreFile->setLines({QStringLiteral("' other")});
     form->rePostFile->lines().clear();

@@ -76,7 +76,6 @@ TEST_F(Rows, EveryRowOfBothViewsHasOneHeightAndBaseline) {
         const QTextLine text = left.document()->findBlockByNumber(line).layout()->lineAt(0);
         EXPECT_LE(text.y() + text.height(), row + 0.5) << kScripts[line].toStdString();
         EXPECT_GE(text.y(), 0) << line;
-
     }
 }
 

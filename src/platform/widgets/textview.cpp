@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace norvast {
 namespace {
@@ -29,12 +30,37 @@ QColor mix(const QColor& base, const QColor& tint, qreal share) {
                             base.blueF() + (tint.blueF() - base.blueF()) * share);
 }
 
+// The share of the highlight in `base`, lowered where the text would no longer read well on it.
+QColor tintFor(const QColor& base, const QColor& tint, const QColor& text, qreal share) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](qreal v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    auto contrast = [&](const QColor& a, const QColor& b) {
+        const qreal la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    QColor mark = mix(base, tint, share);
+    while (share > 0.1 && contrast(mark, text) < 4.5) {
+        share -= 0.05;
+        mark = mix(base, tint, share);
+    }
+    return mark;
+}
+
 }  // namespace
 
 MarkColors markColorsFor(const QPalette& palette) {
     const QColor base = palette.color(QPalette::Active, QPalette::Base);
     const QColor tint = palette.color(QPalette::Active, QPalette::Highlight);
-    return {mix(base, tint, 0.2), mix(base, tint, 0.42)};
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    // A dark theme's highlight lies close to its base; it needs a larger share to show.
+    const bool dark = base.lightnessF() < 0.5;
+    return {tintFor(base, tint, text, dark ? 0.4 : 0.2),
+            tintFor(base, tint, text, dark ? 0.75 : 0.42)};
 }
 
 TextView::TextView(QWidget* parent)
