@@ -226,7 +226,7 @@ TEST_F(WindowInUse, InputGivenDuringARunIsDroppedNotCarriedOutAfterIt) {
     EXPECT_EQ(loads.count, 0);
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(saves.count, 0);
-    EXPECT_EQ(test::readBytes(path), original);
+    EXPECT_TRUE(test::readBytes(path) == original) << "the file was written";
     EXPECT_FALSE(QFileInfo::exists(form->BackupFilePath()));
     EXPECT_TRUE(form->isVisible()) << "a close asked during the run is ignored";
     EXPECT_EQ(pre->toPlainText(), originalText) << "a key reached the view";
