@@ -6,10 +6,12 @@
 #include "app/outsidefile.h"
 #include "app/viewsync.h"
 #include "convert/conversionrun.h"
-#include "files/backupsave.h"
+#include "files/versionedsave.h"
 #include "files/paths.h"
 #include "files/sourceloader.h"
 #include "platform/codepage.h"
+#include "platform/exception.h"
+#include "platform/messages.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/inputhold.h"
 #include "platform/widgets/opendialog.h"
@@ -196,11 +198,13 @@ void TfrmBase::loadChosenFile(const QString& path) {
 
     // Read the file before anything changes: a load that fails leaves the window as it was,
     // so a later save can only write the previous text to the previous file.
-    const QStringList lines = loadSourceLines(norvast::LoadPath(chosen.folder, name), codePage());
+    LoadedSource source = loadSource(norvast::LoadPath(chosen.folder, name), codePage());
 
     lblLoadFolder->setText(chosen.folder);
     lblLoadFileName->setText(name);
-    rePreFile->setLines(lines);
+    rePreFile->setLines(source.lines);
+    rePreFile->document()->setModified(false);  // edits from here on change the backup
+    loaded_ = LoadedFile{std::move(source.bytes), source.format};
     rePostFile->lines().clear();
     CreateFolderChain(BackupFolderPath());  // a folder that cannot be made shows at the save
     lblOrgFileName->setText(SourcePath());
@@ -209,14 +213,24 @@ void TfrmBase::loadChosenFile(const QString& path) {
 }
 
 void TfrmBase::btnTransFileSaveClick(QObject*) {
-    SavePaths paths;
-    paths.source = SourcePath();
-    paths.backupFolder = BackupFolderPath();
-    CreateFolderChain(paths.backupFolder);
-    paths.backupFile = BackupFilePath();
-    lblOrgFileName->setText(paths.source);
-    lblTransFileName->setText(paths.backupFile);
-    writeBackupThenSource(paths, rePreFile->lines(), rePostFile->lines(), codePage());
+    // Before any load the labels hold their design captions, which name no file: nothing is
+    // written, and the message is the one the folder derived from them would give.
+    if (!loaded_)
+        throw Exception(messages::unableToCreateDirectory());
+    SavePlan plan;
+    plan.source = SourcePath();
+    plan.backupFolder = BackupFolderPath();
+    plan.backupFile = BackupFilePath();
+    lblOrgFileName->setText(plan.source);
+    lblTransFileName->setText(plan.backupFile);
+
+    const SourceFormat format = savedFormat(loaded_->format);
+    // Unedited, the original view is exactly the file that was loaded.
+    plan.backupBytes = rePreFile->document()->isModified()
+                           ? encodeSaveFormat(rePreFile->lines().toStringList(), format, codePage())
+                           : loaded_->bytes;
+    plan.sourceBytes = encodeSaveFormat(rePostFile->lines().toStringList(), format, codePage());
+    saveWithBackup(plan);
     pbTransStatus->setPosition(0);
 }
 

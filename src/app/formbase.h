@@ -1,8 +1,12 @@
 #pragma once
 
+#include "files/sourceformat.h"
+
+#include <QByteArray>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QFrame;
@@ -93,6 +97,14 @@ private:
     std::unique_ptr<FileOpenDialog> openDialog_;
     std::unique_ptr<ViewSync> viewSync_;
     bool activated_ = false;
+
+    // The file as the last load read it: its exact bytes become the backup while the original
+    // view is unedited, and its format is the one both files are written in.
+    struct LoadedFile {
+        QByteArray bytes;
+        SourceFormat format = SourceFormat::CodePage;
+    };
+    std::optional<LoadedFile> loaded_;
 };
 
 // The single main window, set while it is being built and cleared if building fails.

@@ -3,6 +3,7 @@
 #include "app/formbase.h"
 #include "app/startup.h"
 #include "platform/codepage.h"
+#include "platform/process.h"
 #include "platform/widgets/application.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ void runMainWindow() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    norvast::keepRunningOnOversizedWrites();
     QApplication application(argc, argv);
     norvast::Application::setTitle(QStringLiteral("VB 6 Norvast"));
     return norvast::Application::runGuarded(runMainWindow);

@@ -1,5 +1,7 @@
 #include "cli/climessages.h"
 
+#include "platform/messages.h"
+
 namespace norvast::climessages {
 
 QString severalInputsNeedMode() {
@@ -7,7 +9,11 @@ QString severalInputsNeedMode() {
 }
 
 QString conflictingModes() {
-    return QStringLiteral("--in-place, --check and --diff exclude each other");
+    return QStringLiteral("--in-place, --check, --diff and --restore exclude each other");
+}
+
+QString listNeedsRestore() {
+    return QStringLiteral("--list goes with --restore");
 }
 
 QString invalidCodePage(const QString& value) {
@@ -16,16 +22,32 @@ QString invalidCodePage(const QString& value) {
 
 QString nameNotInCodePage(const QString& name, int codePage) {
     return QStringLiteral("The name \"%1\" cannot be written in code page %2")
-        .arg(name)
+        .arg(messages::printablePath(name))
         .arg(codePage);
 }
 
 QString cannotOpenFolder(const QString& absolutePath) {
-    return QStringLiteral("Cannot open folder \"%1\"").arg(absolutePath);
+    return QStringLiteral("Cannot open folder \"%1\"").arg(messages::printablePath(absolutePath));
 }
 
 QString standardInputInPlace() {
     return QStringLiteral("standard input cannot be changed in place");
+}
+
+QString notASourceFile(const QString& entry) {
+    return QStringLiteral(
+               "The project entry \"%1\" is not a Visual Basic source file "
+               "(.bas .frm .cls .ctl .pag .dob .dsr)")
+        .arg(messages::printablePath(entry));
+}
+
+QString undecodableName(const QString& absolutePath) {
+    return QStringLiteral("The name of \"%1\" cannot be decoded")
+        .arg(messages::printablePath(absolutePath));
+}
+
+QString restoreNeedsFiles() {
+    return QStringLiteral("--restore needs the files to restore");
 }
 
 }  // namespace norvast::climessages

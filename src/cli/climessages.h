@@ -12,5 +12,9 @@ QString invalidCodePage(const QString& value);
 QString nameNotInCodePage(const QString& name, int codePage);
 QString cannotOpenFolder(const QString& absolutePath);
 QString standardInputInPlace();
+QString notASourceFile(const QString& entry);
+QString undecodableName(const QString& absolutePath);
+QString restoreNeedsFiles();
+QString listNeedsRestore();
 
 }  // namespace norvast::climessages

@@ -41,11 +41,19 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption diff(
         QStringLiteral("diff"),
         QStringLiteral("Change nothing; print a unified diff of what --in-place would change."));
+    const QCommandLineOption restore(
+        QStringLiteral("restore"),
+        QStringLiteral("Put backup/NAME back over each file; its current bytes are kept first as "
+                       "the next numbered version backup/NAME.~N~."));
+    const QCommandLineOption list(
+        QStringLiteral("list"),
+        QStringLiteral("With --restore: change nothing; list the versions kept for each file, "
+                       "newest first, with their sizes and times."));
     const QCommandLineOption codePage(
         QStringLiteral("code-page"),
         QStringLiteral("Read and write 8-bit text in code page N instead of the system's."),
         QStringLiteral("N"));
-    parser.addOptions({inPlace, check, diff, codePage});
+    parser.addOptions({inPlace, check, diff, restore, list, codePage});
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Files, folders, .vbp projects, or -."),
                                  QStringLiteral("[PATH...]"));
@@ -69,11 +77,17 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     }
 
     CliOptions options;
-    const int modes =
-        int(parser.isSet(inPlace)) + int(parser.isSet(check)) + int(parser.isSet(diff));
+    const int modes = int(parser.isSet(inPlace)) + int(parser.isSet(check)) +
+                      int(parser.isSet(diff)) + int(parser.isSet(restore));
     if (modes > 1)
         return fail(climessages::conflictingModes());
-    if (parser.isSet(inPlace))
+    if (parser.isSet(list) && !parser.isSet(restore))
+        return fail(climessages::listNeedsRestore());
+    if (parser.isSet(restore)) {
+        options.mode = parser.isSet(list) ? CliMode::RestoreList : CliMode::Restore;
+        if (parser.positionalArguments().isEmpty())
+            return fail(climessages::restoreNeedsFiles());
+    } else if (parser.isSet(inPlace))
         options.mode = CliMode::InPlace;
     else if (parser.isSet(check))
         options.mode = CliMode::Check;

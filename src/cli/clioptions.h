@@ -8,10 +8,12 @@
 namespace norvast {
 
 enum class CliMode {
-    Filter,   // one input, its converted text to standard output
-    InPlace,  // back up and replace each file, as the window's save does
-    Check,    // list the files that still hold comments; change nothing
-    Diff,     // a unified diff of what --in-place would change
+    Filter,       // one input, its converted text to standard output
+    InPlace,      // back up and replace each file, as the window's save does
+    Check,        // list the files that still hold comments; change nothing
+    Diff,         // a unified diff of what --in-place would change
+    Restore,      // put backup/NAME back over each file, keeping its current bytes
+    RestoreList,  // list the backups kept for each file
 };
 
 struct CliOptions {

@@ -1,5 +1,7 @@
 #include "cli/clireport.h"
 
+#include "platform/messages.h"
+
 #include <QIODevice>
 
 namespace norvast {
@@ -31,7 +33,7 @@ void CliReport::message(const QString& text) {
 }
 
 void CliReport::failure(const QString& path, const QString& message) {
-    line(kPrefix + path + QStringLiteral(": ") + message);
+    line(kPrefix + messages::printablePath(path) + QStringLiteral(": ") + message);
 }
 
 void CliReport::line(const QString& text) {

@@ -7,11 +7,13 @@
 #include "cli/inputlist.h"
 #include "cli/linediff.h"
 #include "cli/orderedrun.h"
+#include "cli/savenotes.h"
 #include "convert/conversionrun.h"
-#include "files/backupsave.h"
+#include "files/backupversions.h"
 #include "files/paths.h"
+#include "files/sourceformat.h"
 #include "files/sourceloader.h"
-#include "files/textsave.h"
+#include "files/versionedsave.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/lines.h"
@@ -62,10 +64,17 @@ const CodePage& threadCodePage(int number) {
     return *codePage;
 }
 
-// Whether the file at `path` holds exactly `bytes`.
-bool holdsExactly(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+// "PATH" and then one indented line per kept version: its path, size and time.
+QByteArray versionListing(const QString& displayPath, const std::vector<BackupVersion>& versions) {
+    QByteArray out = messages::printablePath(displayPath).toUtf8() + '\n';
+    if (versions.empty())
+        return out + "  (no backup)\n";
+    for (const BackupVersion& version : versions) {
+        out += "  " + messages::printablePath(QDir::toNativeSeparators(version.path)).toUtf8() +
+               "  " + QByteArray::number(version.size) + " bytes  " +
+               version.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + '\n';
+    }
+    return out;
 }
 
 QString plural(qint64 count, const char* one, const char* many) {
@@ -119,9 +128,15 @@ private:
         try {
             if (!input.error.isEmpty())
                 throw Exception(input.error);
-            if (options_.mode == CliMode::InPlace && input.isStandardInput())
+            const bool changesFiles = options_.mode == CliMode::InPlace ||
+                                      options_.mode == CliMode::Restore ||
+                                      options_.mode == CliMode::RestoreList;
+            if (changesFiles && input.isStandardInput())
                 throw Exception(climessages::standardInputInPlace());
-            convertAndApply(input, threadCodePage(codePage_), outcome);
+            if (options_.mode == CliMode::Restore || options_.mode == CliMode::RestoreList)
+                restoreOrList(input, outcome);
+            else
+                convertAndApply(input, threadCodePage(codePage_), outcome);
         } catch (const Exception& error) {
             outcome.failure = error.message();
         } catch (const std::exception& error) {
@@ -131,49 +146,61 @@ private:
     }
 
     void convertAndApply(const CliInput& input, const CodePage& codePage, Outcome& outcome) const {
-        StringLines original;
+        LoadedSource original;
+        SplitPath chosen;
         if (input.isStandardInput()) {
-            original = StringLines(splitLines(decodeSourceBytes(standardInput_, codePage)));
+            original = decodeSource(standardInput_, codePage);
         } else {
-            const SplitPath chosen = chosenPath(input.filePath);
+            chosen = chosenPath(input.filePath);
             checkNameHeld(chosen.name, codePage);
-            original = StringLines(loadSourceLines(LoadPath(chosen.folder, chosen.name), codePage));
+            original = loadSource(LoadPath(chosen.folder, chosen.name), codePage);
         }
+        const StringLines source(original.lines);
         StringLines converted;
-        outcome.run = runConversion(original, converted, codePage);
-        outcome.changesText = converted.list() != original.list();
+        outcome.run = runConversion(source, converted, codePage);
+        // One rule for every mode: a file changes only when one of its lines loses a comment,
+        // and then it is written whole in its own encoding with CR LF line ends.
+        outcome.changesText = outcome.run.linesChanged > 0;
 
-        if (options_.mode == CliMode::Filter) {
-            outcome.output = encodeSaveFormat(converted.list(), codePage);
-            return;
-        }
         switch (options_.mode) {
-            case CliMode::InPlace: {
-                // A file that already holds exactly what the save would write is left alone:
-                // running again over converted files must not replace their backups (the
-                // original text) with the converted text.
-                const SplitPath chosen = chosenPath(input.filePath);
-                const QString path = LoadPath(chosen.folder, chosen.name);
-                if (!outcome.changesText &&
-                    holdsExactly(path, encodeSaveFormat(converted.list(), codePage)))
-                    return;
-                saveWithBackup(savePathsFor(chosen.folder, chosen.name), original, converted,
-                               codePage);
+            case CliMode::Filter:
+                outcome.output = encodeSaveFormat(converted.list(), original.format, codePage);
+                break;
+            case CliMode::InPlace:
+                if (!outcome.changesText)
+                    break;
+                saveWithBackup({SourcePath(chosen.folder, chosen.name),
+                                BackupFolderPath(chosen.folder),
+                                BackupFilePath(chosen.folder, chosen.name), original.bytes,
+                                encodeSaveFormat(converted.list(), original.format, codePage)});
                 outcome.written = true;
                 break;
-            }
             case CliMode::Check:
                 if (outcome.changesText)
-                    outcome.output = input.displayPath.toUtf8() + '\n';
+                    outcome.output = messages::printablePath(input.displayPath).toUtf8() + '\n';
                 break;
             case CliMode::Diff:
                 if (outcome.changesText)
                     outcome.output =
-                        unifiedDiff(input.displayPath, original.list(), converted.list());
+                        unifiedDiff(input.displayPath, original.lines, converted.list(),
+                                    saveChangeNotes(original, codePage));
                 break;
-            case CliMode::Filter:
+            case CliMode::Restore:
+            case CliMode::RestoreList:
                 break;
         }
+    }
+
+    void restoreOrList(const CliInput& input, Outcome& outcome) const {
+        const SplitPath chosen = chosenPath(input.filePath);
+        const QString backupFile = BackupFilePath(chosen.folder, chosen.name);
+        if (options_.mode == CliMode::Restore) {
+            restoreFromBackup(SourcePath(chosen.folder, chosen.name),
+                              BackupFolderPath(chosen.folder), backupFile);
+            outcome.written = true;
+            return;
+        }
+        outcome.output = versionListing(input.displayPath, listBackupVersions(backupFile));
     }
 
     // Runs on the main thread, in input order.
@@ -213,6 +240,14 @@ private:
                 return text + QStringLiteral("; %1 with comments").arg(changed);
             case CliMode::Diff:
                 return text + QStringLiteral("; %1 would change").arg(changed);
+            case CliMode::Restore:
+                return QStringLiteral("%1 restored, %2")
+                    .arg(plural(filesWritten_, "file", "files"),
+                         plural(failures_, "failure", "failures"));
+            case CliMode::RestoreList:
+                return QStringLiteral("%1 listed, %2")
+                    .arg(plural(filesConverted_, "file", "files"),
+                         plural(failures_, "failure", "failures"));
             case CliMode::Filter:
                 break;
         }

@@ -6,10 +6,16 @@
 #include "platform/exception.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace norvast {
 
@@ -24,6 +30,46 @@ bool isModuleFile(const QFileInfo& info) {
     };
     return kSuffixes.contains(info.suffix(), Qt::CaseInsensitive);
 }
+
+// What a project may name: its modules, forms, classes, user controls, property pages, user
+// documents and designers. Anything else in a project file is not ours to rewrite.
+bool isProjectSource(const QString& path) {
+    static const QStringList kSuffixes = {
+        QStringLiteral("bas"), QStringLiteral("frm"), QStringLiteral("cls"), QStringLiteral("ctl"),
+        QStringLiteral("pag"), QStringLiteral("dob"), QStringLiteral("dsr"),
+    };
+    return kSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
+#ifndef _WIN32
+// Names in `folder` that the file system's decoding cannot give back (bytes that are not
+// valid in the locale's encoding): the folder listing leaves them out, so they are found
+// here, for the sources and folders among them to be reported instead of skipped in silence.
+QStringList undecodableNames(const QString& folder) {
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray raw(entry->d_name);
+        const QString name = QFile::decodeName(raw);
+        if (QFile::encodeName(name) == raw)
+            continue;
+        struct stat status {};
+        const QByteArray full = QFile::encodeName(folder) + '/' + raw;
+        const bool isFolder = ::lstat(full.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+        if (isFolder || isModuleFile(QFileInfo(name)))
+            names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+#else
+QStringList undecodableNames(const QString&) {
+    return {};  // Windows names are UTF-16 and always decode
+}
+#endif
 
 bool isProjectFile(const QString& path) {
     return QFileInfo(path).suffix().compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0;
@@ -100,6 +146,10 @@ private:
                 addFile(path, path);
             }
         }
+        for (const QString& name : undecodableNames(folder)) {
+            const QString path = joinPath(folder, name);
+            addError(path, climessages::undecodableName(QFileInfo(path).absoluteFilePath()));
+        }
     }
 
     void addProject(const QString& projectPath) {
@@ -112,6 +162,10 @@ private:
         }
         for (const QString& module : modules) {
             const QString path = resolveModulePath(projectPath, module);
+            if (!isProjectSource(module)) {
+                addError(path, climessages::notASourceFile(module));
+                continue;
+            }
             // A missing module stays in the list and fails when it is read.
             addFile(path, path);
         }

@@ -4,27 +4,18 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
-
 namespace norvast {
-
-enum class EditKind { Keep, Remove, Insert };
-
-struct LineEdit {
-    EditKind kind;
-    int oldIndex;  // the line of the old text (Keep, Remove); else the old lines before it
-    int newIndex;  // the line of the new text (Keep, Insert); else the new lines before it
-};
-
-// A shortest edit script from `oldLines` to `newLines` (Myers' O(ND) algorithm in its
-// linear-space form): every old line is kept or removed, every new line kept or inserted, in
-// order; within a change the removals come before the insertions.
-std::vector<LineEdit> diffLines(const QStringList& oldLines, const QStringList& newLines);
 
 // The unified diff ("--- a/PATH", "+++ b/PATH", hunks with `context` lines around each
 // change) of `oldLines` against `newLines`, in UTF-8 with LF line ends; empty when they are
-// equal.
+// equal. The conversion never inserts or removes a line, so line i is paired with line i: a
+// change is line i removed and line i added (lines past the end of the shorter list are
+// removed or added alone). Time and memory are linear in the lines.
+//
+// `notes` are written as "# NOTE" lines before the header: what the file's bytes gain beyond
+// the shown lines (line ends, a final break, the encoding). A relative PATH is cleaned
+// ("a/src/x.bas"); an absolute one is shown as it is, without the a/ and b/ prefixes.
 QByteArray unifiedDiff(const QString& path, const QStringList& oldLines,
-                       const QStringList& newLines, int context = 3);
+                       const QStringList& newLines, const QStringList& notes = {}, int context = 3);
 
 }  // namespace norvast

@@ -3,6 +3,7 @@
 #include "cli/clirun.h"
 #include "cli/exitcodes.h"
 #include "platform/messages.h"
+#include "platform/process.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,6 +39,7 @@ void useBinaryStreams() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    norvast::keepRunningOnOversizedWrites();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("norvast-cli"));
     QCoreApplication::setApplicationVersion(norvast::cliVersion());

@@ -24,8 +24,9 @@ struct RunResult {
 
 // Converts every line of `source` into `target`, which is emptied first: line i of the
 // target is the comment-free form of line i of the source. Each line goes to the code page's
-// 8-bit text, through DeleteLineComment with the continuation flag carried from line to line,
-// and back. The run pauses `pausePerLine` after each line without serving any events; the
+// 8-bit text and through DeleteLineComment, with the continuation flag carried from line to
+// line; the part of the line before the cut is then taken from the line itself, so no kept
+// character changes. The run pauses `pausePerLine` after each line without serving any events; the
 // window uses this to pace its progress bar, the command line passes zero.
 RunResult runConversion(const Lines& source, Lines& target, const CodePage& codePage,
                         ConversionProgress* progress = nullptr,

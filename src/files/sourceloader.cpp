@@ -134,15 +134,33 @@ QByteArray readWholeFile(const QString& path) {
 
 }  // namespace
 
-QString decodeSourceBytes(QByteArrayView bytes, const CodePage& codePage) {
+SourceFormat detectSourceFormat(QByteArrayView bytes) {
     if (isRichText(bytes))
-        return readRichText(bytes, codePage);
+        return SourceFormat::RichText;
     if (bytes.startsWith(QByteArrayView(kUtf16LeMark)))
-        return decodeUnicode(bytes.sliced(2), QStringDecoder::Utf16LE);
+        return SourceFormat::Utf16LeMark;
     if (bytes.startsWith(QByteArrayView(kUtf16BeMark)))
-        return decodeUnicode(bytes.sliced(2), QStringDecoder::Utf16BE);
+        return SourceFormat::Utf16BeMark;
     if (bytes.startsWith(QByteArrayView(kUtf8Mark)))
-        return decodeUnicode(bytes.sliced(3), QStringDecoder::Utf8);
+        return SourceFormat::Utf8Mark;
+    return SourceFormat::CodePage;
+}
+
+QString decodeSourceBytes(QByteArrayView bytes, const CodePage& codePage) {
+    switch (detectSourceFormat(bytes)) {
+        case SourceFormat::RichText:
+            return readRichText(bytes, codePage);
+        case SourceFormat::Utf16LeMark:
+            return decodeUnicode(bytes.sliced(2), QStringDecoder::Utf16LE);
+        case SourceFormat::Utf16BeMark:
+            return decodeUnicode(bytes.sliced(2), QStringDecoder::Utf16BE);
+        case SourceFormat::Utf8Mark:
+            // The UTF-8 code page keeps a malformed sequence as escapes of its bytes, so that
+            // writing the text back gives the same bytes.
+            return CodePage(CodePage::kUtf8).decode(bytes.sliced(3));
+        case SourceFormat::CodePage:
+            break;
+    }
     return codePage.decode(bytes);
 }
 
@@ -152,6 +170,18 @@ QString loadSourceText(const QString& path, const CodePage& codePage) {
 
 QStringList loadSourceLines(const QString& path, const CodePage& codePage) {
     return splitLines(loadSourceText(path, codePage));
+}
+
+LoadedSource decodeSource(QByteArray bytes, const CodePage& codePage) {
+    LoadedSource source;
+    source.format = detectSourceFormat(bytes);
+    source.lines = splitLines(decodeSourceBytes(bytes, codePage));
+    source.bytes = std::move(bytes);
+    return source;
+}
+
+LoadedSource loadSource(const QString& path, const CodePage& codePage) {
+    return decodeSource(readWholeFile(path), codePage);
 }
 
 }  // namespace norvast

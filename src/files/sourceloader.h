@@ -1,5 +1,8 @@
 #pragma once
 
+#include "files/sourceformat.h"
+
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -7,6 +10,13 @@
 namespace norvast {
 
 class CodePage;
+
+// A source file as it was read: its bytes exactly, how they were decoded, and its lines.
+struct LoadedSource {
+    QByteArray bytes;
+    SourceFormat format = SourceFormat::CodePage;
+    QStringList lines;
+};
 
 // Reads a source file the way the original view loads it. Rich text (content that begins
 // with "{\rtf") gives its plain text; other content is decoded by its byte-order mark
@@ -22,5 +32,12 @@ QStringList loadSourceLines(const QString& path, const CodePage& codePage);
 
 // The decoding step alone, for content already in memory (standard input, tests).
 QString decodeSourceBytes(QByteArrayView bytes, const CodePage& codePage);
+
+// The format a source file's bytes are read in.
+SourceFormat detectSourceFormat(QByteArrayView bytes);
+
+// Reads and decodes a whole source file, keeping its bytes. Throws as loadSourceText does.
+LoadedSource loadSource(const QString& path, const CodePage& codePage);
+LoadedSource decodeSource(QByteArray bytes, const CodePage& codePage);
 
 }  // namespace norvast

@@ -5,19 +5,31 @@
 namespace norvast::messages {
 
 QString cannotOpenFile(const QString& absolutePath, const QString& systemError) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(absolutePath, systemError);
+    return QStringLiteral("Cannot open file \"%1\". %2")
+        .arg(printablePath(absolutePath), systemError);
 }
 
 QString cannotCreateFile(const QString& absolutePath, const QString& systemError) {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(absolutePath, systemError);
+    return QStringLiteral("Cannot create file \"%1\". %2")
+        .arg(printablePath(absolutePath), systemError);
 }
 
 QString streamWriteError() {
     return QStringLiteral("Stream write error");
 }
 
+QString streamWriteError(const QString& absolutePath, const QString& systemError) {
+    return QStringLiteral("Stream write error in \"%1\". %2")
+        .arg(printablePath(absolutePath), systemError);
+}
+
 QString unableToCreateDirectory() {
     return QStringLiteral("Unable to create directory");
+}
+
+QString unableToCreateDirectory(const QString& absolutePath, const QString& systemError) {
+    return QStringLiteral("Unable to create directory \"%1\". %2")
+        .arg(printablePath(absolutePath), systemError);
 }
 
 QString failedToLoadStream() {
@@ -25,9 +37,35 @@ QString failedToLoadStream() {
 }
 
 QString systemErrorText(int errorNumber) {
-    // strerror's text depends on LC_MESSAGES; the program's own messages are English, so the
-    // description is taken in the C locale's words where the platform allows it.
+    // strerror's text follows LC_MESSAGES, so a user sees the reason in the system's language.
     return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+QString printablePath(const QString& path) {
+    QString text;
+    text.reserve(path.size());
+    for (const QChar c : path) {
+        const char16_t unit = c.unicode();
+        switch (unit) {
+            case u'\n':
+                text += QLatin1String("\\n");
+                continue;
+            case u'\r':
+                text += QLatin1String("\\r");
+                continue;
+            case u'\t':
+                text += QLatin1String("\\t");
+                continue;
+            default:
+                break;
+        }
+        // C0 controls, DEL and the C1 controls (a terminal takes 0x9B as an escape).
+        if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0))
+            text += QStringLiteral("\\x%1").arg(unsigned(unit), 2, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text;
 }
 
 }  // namespace norvast::messages

@@ -3,16 +3,26 @@
 #include <QString>
 
 // The message texts of the platform's failures, word for word; every failure the user can
-// meet is built here so that the window and the command line say exactly the same.
+// meet is built here so that the window and the command line say exactly the same. Paths in
+// messages pass through printablePath.
 namespace norvast::messages {
 
 QString cannotOpenFile(const QString& absolutePath, const QString& systemError);
 QString cannotCreateFile(const QString& absolutePath, const QString& systemError);
 QString streamWriteError();
+// A write that stopped part-way, with the file and the system's reason ("No space left on
+// device").
+QString streamWriteError(const QString& absolutePath, const QString& systemError);
 QString unableToCreateDirectory();
+// A folder that could not be made, with the system's reason ("Read-only file system").
+QString unableToCreateDirectory(const QString& absolutePath, const QString& systemError);
 QString failedToLoadStream();
 
 // The system's description of an errno value ("No such file or directory").
 QString systemErrorText(int errorNumber);
+
+// `path` with every control character written as an escape ("\n", "\t", "\x1b"), so that a
+// file name can neither break a message into lines nor send instructions to a terminal.
+QString printablePath(const QString& path);
 
 }  // namespace norvast::messages

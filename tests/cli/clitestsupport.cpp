@@ -1,10 +1,10 @@
 #include "clitestsupport.h"
 
 #include "convert/conversionrun.h"
-#include "files/backupsave.h"
 #include "files/paths.h"
+#include "files/sourceformat.h"
 #include "files/sourceloader.h"
-#include "files/textsave.h"
+#include "files/versionedsave.h"
 #include "platform/codepage.h"
 #include "platform/lines.h"
 
@@ -108,20 +108,19 @@ void expectSameFiles(const QString& actualRoot, const QString& expectedRoot) {
 
 void saveAsWindow(const QString& path, const CodePage& codePage) {
     const SplitPath chosen = splitChosenPath(QFileInfo(path).absoluteFilePath());
-    const StringLines original(loadSourceLines(LoadPath(chosen.folder, chosen.name), codePage));
+    const LoadedSource loaded = loadSource(LoadPath(chosen.folder, chosen.name), codePage);
     StringLines converted;
-    runConversion(original, converted, codePage);
-    const SavePaths paths{SourcePath(chosen.folder, chosen.name), BackupFolderPath(chosen.folder),
-                          BackupFilePath(chosen.folder, chosen.name)};
-    CreateFolderChain(paths.backupFolder);
-    writeBackupThenSource(paths, original, converted, codePage);
+    runConversion(StringLines(loaded.lines), converted, codePage);
+    saveWithBackup({SourcePath(chosen.folder, chosen.name), BackupFolderPath(chosen.folder),
+                    BackupFilePath(chosen.folder, chosen.name), loaded.bytes,
+                    encodeSaveFormat(converted.list(), loaded.format, codePage)});
 }
 
 QByteArray convertedBytes(const QString& path, const CodePage& codePage) {
-    const StringLines original(loadSourceLines(path, codePage));
+    const LoadedSource loaded = loadSource(path, codePage);
     StringLines converted;
-    runConversion(original, converted, codePage);
-    return encodeSaveFormat(converted.list(), codePage);
+    runConversion(StringLines(loaded.lines), converted, codePage);
+    return encodeSaveFormat(converted.list(), loaded.format, codePage);
 }
 
 std::string utf8(const QString& text) {

@@ -47,17 +47,27 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FilterFixture,
                                            "text/utf16be-bom.bas", "text/cp949-invalid.bas",
                                            "text/empty.bas", "wordpad.rtf", "project/modMain.bas"));
 
-TEST(Filter, CodePageOptionChoosesTheSavedEncoding) {
-    // Hangul in code behind a UTF-8 mark: CP949 bytes on 949, "?" on 1252, which has no
-    // such letters, and UTF-8 after its mark on 65001.
+TEST(Filter, AMarkedFileKeepsItsEncodingWhateverTheCodePage) {
+    // Hangul in code behind a UTF-8 mark stays UTF-8, also where the code page has no such
+    // letters.
     const QByteArray input = "\xEF\xBB\xBFs = \"\xED\x95\x9C\xEA\xB8\x80\" ' \xEC\xA3\xBC\r\n";
+    const QByteArray expected = "\xEF\xBB\xBFs = \"\xED\x95\x9C\xEA\xB8\x80\" \r\n";
+    for (const char* codePage : {"949", "1252", "65001"}) {
+        const test::CliResult result = runCli({u"--code-page"_s, QLatin1String(codePage)}, input);
+        EXPECT_EQ(result.exitCode, 0) << codePage;
+        EXPECT_EQ(result.out, expected) << codePage;
+    }
+}
+
+TEST(Filter, CodePageOptionChoosesTheEncodingOfUnmarkedText) {
+    // The same bytes read as 8-bit text: each code page gives them back as they were.
+    const QByteArray input = "s = \"\xC7\xD1\" ' \xC1\xD6\r\n";
     struct Expected {
         const char* codePage;
         QByteArray out;
     };
     for (const Expected& c :
-         {Expected{"949", "s = \"\xC7\xD1\xB1\xDB\" \r\n"}, Expected{"1252", "s = \"??\" \r\n"},
-          Expected{"65001", "\xEF\xBB\xBFs = \"\xED\x95\x9C\xEA\xB8\x80\" \r\n"}}) {
+         {Expected{"949", "s = \"\xC7\xD1\" \r\n"}, Expected{"1252", "s = \"\xC7\xD1\" \r\n"}}) {
         const test::CliResult result = runCli({u"--code-page"_s, QLatin1String(c.codePage)}, input);
         EXPECT_EQ(result.exitCode, 0) << c.codePage;
         EXPECT_EQ(result.out, c.out) << c.codePage;
@@ -122,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "norvast-cli: several inputs need --in-place, --check or --diff"},
         BadInputCase{"two modes",
                      {u"--check"_s, u"--diff"_s, u"DIR/good.bas"_s},
-                     "norvast-cli: --in-place, --check and --diff exclude each other"},
+                     "norvast-cli: --in-place, --check, --diff and --restore exclude each other"},
         BadInputCase{"unknown option", {u"--quiet"_s}, "norvast-cli: Unknown option 'quiet'."}));
 
 }  // namespace

@@ -1,9 +1,8 @@
 // A file loaded and saved again the way the window does it: paths from the chosen path,
 // the backup folder, then the backup and the source file.
-#include "files/backupsave.h"
 #include "files/paths.h"
 #include "files/sourceloader.h"
-#include "files/textsave.h"
+#include "files/versionedsave.h"
 
 #include "filetestsupport.h"
 #include "platform/codepage.h"
@@ -51,28 +50,33 @@ QByteArray withCrLfBreaks(const QByteArray& bytes) {
 
 class SaveAfterLoad : public test::InTemporaryWorkingFolder {
 protected:
-    SavePaths pathsFor(const QString& chosen) {
+    SavePlan planFor(const QString& chosen) {
         const SplitPath split = splitChosenPath(chosen);
-        return {SourcePath(split.folder, split.name), BackupFolderPath(split.folder),
-                BackupFilePath(split.folder, split.name)};
+        return {SourcePath(split.folder, split.name),
+                BackupFolderPath(split.folder),
+                BackupFilePath(split.folder, split.name),
+                {},
+                {}};
     }
 
-    // Loads the file, creates the backup folder and saves the loaded lines as both texts.
-    SavePaths loadAndSave(const QByteArray& content, const CodePage& codePage) {
+    // Loads the file and saves it unedited: the loaded bytes as the backup, the loaded lines
+    // written back in the file's own format as the source.
+    SavePlan loadAndSave(const QByteArray& content, const CodePage& codePage) {
         const QString chosen = pathOf(kSourceName);
         test::writeBytes(chosen, content);
         const SplitPath split = splitChosenPath(chosen);
-        const StringLines lines(loadSourceLines(LoadPath(split.folder, split.name), codePage));
-        const SavePaths paths = pathsFor(chosen);
-        CreateFolderChain(paths.backupFolder);
-        writeBackupThenSource(paths, lines, lines, codePage);
-        return paths;
+        const LoadedSource loaded = loadSource(LoadPath(split.folder, split.name), codePage);
+        SavePlan plan = planFor(chosen);
+        plan.backupBytes = loaded.bytes;
+        plan.sourceBytes = encodeSaveFormat(loaded.lines, loaded.format, codePage);
+        saveWithBackup(plan);
+        return plan;
     }
 };
 
 struct RoundTripCase {
     const char* fixture;
-    // The fixture both files are expected to equal; null: the loaded bytes with CR LF breaks.
+    // The fixture the source is expected to equal; null: the loaded bytes with CR LF breaks.
     const char* expected;
 };
 
@@ -82,12 +86,14 @@ void PrintTo(const RoundTripCase& c, std::ostream* os) {
 
 class RoundTrip : public SaveAfterLoad, public ::testing::WithParamInterface<RoundTripCase> {};
 
-TEST_P(RoundTrip, WritesCodePageTextWithCrLfToBothFiles) {
+// The backup is the file's bytes exactly; the source is its text with CR LF line ends, in the
+// encoding it was read in.
+TEST_P(RoundTrip, KeepsTheOriginalAndTheEncoding) {
     const QByteArray content = textFixture(GetParam().fixture);
     const QByteArray expected =
         GetParam().expected ? textFixture(GetParam().expected) : withCrLfBreaks(content);
-    const SavePaths paths = loadAndSave(content, CodePage(949));
-    EXPECT_EQ(test::readBytes(paths.backupFile), expected);
+    const SavePlan paths = loadAndSave(content, CodePage(949));
+    EXPECT_EQ(test::readBytes(paths.backupFile), content);
     EXPECT_EQ(test::readBytes(paths.source), expected);
     EXPECT_EQ(test::entriesOf(root()), QStringList({u"backup"_s, kSourceName}));
     EXPECT_EQ(test::entriesOf(paths.backupFolder), QStringList{kSourceName});
@@ -99,17 +105,17 @@ INSTANTIATE_TEST_SUITE_P(TextFixtures, RoundTrip,
                                            RoundTripCase{"lf-only.bas", "cp949-crlf.bas"},
                                            RoundTripCase{"cr-only.bas", "cp949-crlf.bas"},
                                            RoundTripCase{"no-final-break.bas", "cp949-crlf.bas"},
-                                           RoundTripCase{"utf8-bom.bas", "cp949-crlf.bas"},
-                                           RoundTripCase{"utf16le-bom.bas", "cp949-crlf.bas"},
-                                           RoundTripCase{"utf16be-bom.bas", "cp949-crlf.bas"},
+                                           RoundTripCase{"utf8-bom.bas", "utf8-bom.bas"},
+                                           RoundTripCase{"utf16le-bom.bas", "utf16le-bom.bas"},
+                                           RoundTripCase{"utf16be-bom.bas", "utf16be-bom.bas"},
                                            RoundTripCase{"empty.bas", "empty.bas"},
                                            RoundTripCase{"binary.bin", nullptr}));
 
-TEST_F(SaveAfterLoad, Utf8CodePageWritesTheMark) {
-    const StringLines lines(
-        loadSourceLines(test::fixturePath(u"text/cp949-crlf.bas"_s), CodePage(949)));
-    saveLines(pathOf(kSourceName), lines, CodePage(CodePage::kUtf8));
-    EXPECT_EQ(test::readBytes(pathOf(kSourceName)), textFixture("utf8-bom.bas"));
+TEST_F(SaveAfterLoad, Utf8CodePageKeepsAFileWithoutMarkWithoutOne) {
+    const LoadedSource loaded =
+        loadSource(test::fixturePath(u"text/utf8-bom.bas"_s), CodePage(949));
+    QByteArray withoutMark = textFixture("utf8-bom.bas").sliced(3);
+    EXPECT_EQ(encodeSaveFormat(loaded.lines, CodePage(CodePage::kUtf8)), withoutMark);
 }
 
 TEST_F(SaveAfterLoad, LargeFileComesBackByteForByte) {
@@ -117,32 +123,33 @@ TEST_F(SaveAfterLoad, LargeFileComesBackByteForByte) {
     const QByteArray line = "Dim a ' \xC1\xD6\xBC\xAE x\r\n";
     while (content.size() < 10 * 1024 * 1024)
         content += line;
-    const SavePaths paths = loadAndSave(content, CodePage(949));
+    const SavePlan paths = loadAndSave(content, CodePage(949));
     EXPECT_TRUE(test::readBytes(paths.source) == content);
     EXPECT_TRUE(test::readBytes(paths.backupFile) == content);
 }
 
 TEST_F(SaveAfterLoad, BackupGetsTheOriginalAndTheSourceTheConvertedText) {
-    const SavePaths paths = pathsFor(pathOf(kSourceName));
-    CreateFolderChain(paths.backupFolder);
-    writeBackupThenSource(paths, StringLines({u"x = 1 ' 주석"_s, u"' 끝"_s}),
-                          StringLines({u"x = 1 "_s, u""_s}), CodePage(949));
-    EXPECT_EQ(test::readBytes(paths.backupFile), "x = 1 ' \xC1\xD6\xBC\xAE\r\n' \xB3\xA1\r\n");
-    EXPECT_EQ(test::readBytes(paths.source), "x = 1 \r\n\r\n");
+    SavePlan plan = planFor(pathOf(kSourceName));
+    plan.backupBytes = encodeSaveFormat({u"x = 1 ' 주석"_s, u"' 끝"_s}, CodePage(949));
+    plan.sourceBytes = encodeSaveFormat({u"x = 1 "_s, u""_s}, CodePage(949));
+    saveWithBackup(plan);
+    EXPECT_EQ(test::readBytes(plan.backupFile), "x = 1 ' \xC1\xD6\xBC\xAE\r\n' \xB3\xA1\r\n");
+    EXPECT_EQ(test::readBytes(plan.source), "x = 1 \r\n\r\n");
 }
 
 class FailedSave : public SaveAfterLoad {
 protected:
     void SetUp() override {
         SaveAfterLoad::SetUp();
-        paths_ = pathsFor(pathOf(kSourceName));
+        paths_ = planFor(pathOf(kSourceName));
+        paths_.backupBytes = "original\r\n";
+        paths_.sourceBytes = "converted\r\n";
         test::writeBytes(paths_.source, kSourceBytes);
     }
 
     QString failureOfSave() {
         try {
-            writeBackupThenSource(paths_, StringLines({u"original"_s}),
-                                  StringLines({u"converted"_s}), CodePage(949));
+            saveWithBackup(paths_);
         } catch (const Exception& e) {
             return e.message();
         }
@@ -150,36 +157,25 @@ protected:
     }
 
     const QByteArray kSourceBytes = "original ' note\r\n";
-    SavePaths paths_;
+    SavePlan paths_;
 };
 
-TEST_F(FailedSave, MissingBackupFolderLeavesTheSourceUntouched) {
-    EXPECT_EQ(failureOfSave(),
-              u"Cannot create file \"%1\". No such file or directory"_s.arg(paths_.backupFile));
+TEST_F(FailedSave, BackupFolderThatCannotBeMadeLeavesTheSourceUntouched) {
+    test::writeBytes(pathOf(u"backup"_s), "a file where the folder would go");
+    EXPECT_EQ(failureOfSave(), u"Unable to create directory \"%1\". File exists"_s.arg(
+                                   QDir::toNativeSeparators(pathOf(u"backup"_s))));
     EXPECT_EQ(test::readBytes(paths_.source), kSourceBytes);
-    EXPECT_EQ(test::entriesOf(root()), QStringList{kSourceName});
+    EXPECT_EQ(test::entriesOf(root()), QStringList({u"backup"_s, kSourceName}));
 }
 
 #ifndef _WIN32
-TEST_F(FailedSave, ReadOnlyBackupLeavesTheSourceUntouched) {
-    CreateFolderChain(paths_.backupFolder);
-    test::writeBytes(paths_.backupFile, "older backup\r\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(paths_.backupFile).constData(), 0444), 0);
-    EXPECT_EQ(failureOfSave(),
-              u"Cannot create file \"%1\". Permission denied"_s.arg(paths_.backupFile));
-    EXPECT_EQ(test::readBytes(paths_.backupFile), "older backup\r\n");
-    EXPECT_EQ(test::readBytes(paths_.source), kSourceBytes);
-}
-
-TEST_F(FailedSave, ReadOnlySourceKeepsItsTextAfterTheBackup) {
-    CreateFolderChain(paths_.backupFolder);
+// A refused save is refused before anything is written: no backup, no folder.
+TEST_F(FailedSave, ReadOnlySourceChangesNothing) {
     ASSERT_EQ(::chmod(QFile::encodeName(paths_.source).constData(), 0444), 0);
     EXPECT_EQ(failureOfSave(),
               u"Cannot create file \"%1\". Permission denied"_s.arg(paths_.source));
-    EXPECT_EQ(test::readBytes(paths_.backupFile), "original\r\n");
     EXPECT_EQ(test::readBytes(paths_.source), kSourceBytes);
-    EXPECT_EQ(test::entriesOf(root()), QStringList({u"backup"_s, kSourceName}));
-    EXPECT_EQ(test::entriesOf(paths_.backupFolder), QStringList{kSourceName});
+    EXPECT_EQ(test::entriesOf(root()), QStringList{kSourceName});
 }
 #endif
 

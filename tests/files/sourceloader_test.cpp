@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A lone low surrogate must not pass for an escape and turn into a raw byte on save.
         DecodeCase{"lone low surrogate", QByteArray("\xFF\xFE\x41\xDC\x42\x00", 6), u"\uFFFDB"_s},
         DecodeCase{"lone high surrogate", QByteArray("\xFE\xFF\xD8\x00\x00\x41", 6), u"\uFFFDA"_s},
-        DecodeCase{"invalid UTF-8", QByteArray("\xEF\xBB\xBF\xC3\x28", 5), u"\uFFFD("_s},
+        // Kept as the escape of its byte, so that the file can be written back unchanged.
+        DecodeCase{"invalid UTF-8", QByteArray("\xEF\xBB\xBF\xC3\x28", 5),
+                   CodePage::escapeFor(0xC3) + u"("_s},
         DecodeCase{"second mark is text", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\x41", 7),
                    u"\uFEFFA"_s}));
 

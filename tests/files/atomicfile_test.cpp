@@ -1,4 +1,4 @@
-#include "files/textsave.h"
+#include "files/atomicfile.h"
 
 #include "filetestsupport.h"
 #include "platform/codepage.h"
@@ -25,49 +25,6 @@ namespace norvast {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-struct FormatCase {
-    const char* what;
-    int codePage;
-    QStringList lines;
-    QByteArray bytes;
-};
-
-void PrintTo(const FormatCase& c, std::ostream* os) {
-    *os << c.what;
-}
-
-class SaveFormat : public ::testing::TestWithParam<FormatCase> {};
-
-TEST_P(SaveFormat, EncodesLinesWithCrLf) {
-    const FormatCase& c = GetParam();
-    EXPECT_EQ(encodeSaveFormat(c.lines, CodePage(c.codePage)), c.bytes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, SaveFormat,
-    ::testing::Values(
-        FormatCase{"no lines", 949, {}, QByteArray()},
-        FormatCase{"one empty line", 949, {u""_s}, "\r\n"},
-        FormatCase{"last line gets a break too", 949, {u"a"_s, u"b"_s}, "a\r\nb\r\n"},
-        FormatCase{"breaks inside lines split them",
-                   949,
-                   {u"a\r\nb"_s, u"c\rd"_s, u"e\nf"_s},
-                   "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"},
-        FormatCase{
-            "a break ending a line leaves an empty one", 949, {u"a\n"_s, u"b"_s}, "a\r\n\r\nb\r\n"},
-        FormatCase{"a line ending in CR", 949, {u"a\r"_s, u"\r\n"_s}, "a\r\n\r\n\r\n\r\n"},
-        FormatCase{"separators break too", 949, {u"a\u2028b\u2029"_s}, "a\r\nb\r\n\r\n"},
-        FormatCase{"code page and escapes",
-                   949,
-                   {u"' 주석"_s, CodePage::escapeFor(0x81) + u"x"_s},
-                   "' \xC1\xD6\xBC\xAE\r\n\x81x\r\n"},
-        FormatCase{"UTF-8 mark first",
-                   CodePage::kUtf8,
-                   {u"a"_s},
-                   "\xEF\xBB\xBF"
-                   "a\r\n"},
-        FormatCase{"UTF-8 without lines stays empty", CodePage::kUtf8, {}, QByteArray()}));
 
 class AtomicWrite : public test::InTemporaryWorkingFolder {};
 
@@ -191,7 +148,7 @@ TEST_F(AtomicWrite, WriteStoppedPartWayLeavesTheTargetWhole) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 
-    EXPECT_EQ(caught, "Stream write error");
+    EXPECT_EQ(caught, u"Stream write error in \"%1\". File too large"_s.arg(path).toUtf8());
     EXPECT_EQ(test::readBytes(path), "old\r\n");
     EXPECT_EQ(test::entriesOf(root()), QStringList{u"target.bas"_s});
 }

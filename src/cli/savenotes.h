@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+namespace norvast {
+
+class CodePage;
+struct LoadedSource;
+
+// What a save of `source` changes in its bytes besides the lines themselves: line ends made
+// CR LF, a final line break added, an encoding that cannot give every byte back. Empty when a
+// save of the unchanged lines would write the file's own bytes.
+QStringList saveChangeNotes(const LoadedSource& source, const CodePage& codePage);
+
+}  // namespace norvast

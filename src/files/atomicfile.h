@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace norvast {
+
+// Who owns a file and who may read it; a backup takes these over from its source so that a
+// private source never gets a public copy.
+struct FileAccess {
+    unsigned mode = 0;  // permission bits only
+    unsigned owner = 0;
+    unsigned group = 0;
+};
+
+// What a path finally names, following symbolic links. `path` is the file that a write
+// replaces; the link itself stays as it is.
+struct ResolvedFile {
+    QString path;
+    bool exists = false;
+    std::optional<FileAccess> access;  // when it exists
+};
+
+// Follows `path` through its links. Throws "Cannot create file" for a path that cannot
+// name a file (empty, a folder, a link loop, a folder on the way that is a file).
+ResolvedFile resolveFile(const QString& path);
+
+// Refuses a target the user may not replace: a read-only file (even where the process could
+// override that), something that is not a file, or a folder that does not let the file be
+// replaced. `messagePath` is the path the user knows the file by. Throws "Cannot create file".
+void checkReplaceable(const QString& messagePath, const ResolvedFile& target);
+
+// Refuses a folder in which no file can be created. Throws "Cannot create file" naming
+// `messagePath`.
+void checkFolderWritable(const QString& messagePath, const QString& folder);
+
+// Makes the folder `path` (its parent must exist). Throws "Unable to create directory" with the
+// folder and the system's reason; an existing folder is no failure.
+void makeFolder(const QString& path);
+
+// The bytes of an existing file, or nothing when there is none. Throws "Cannot open file".
+std::optional<QByteArray> readExistingFile(const QString& path);
+
+// Whether something (a file, a folder, a link, even a dangling one) stands at `path`; links
+// are not followed.
+bool entryExists(const QString& path);
+bool isPlainFile(const QString& path);  // a regular file, not a link
+
+// A file written and flushed to disk but not yet visible under its final name; removed again
+// unless it is published. Where the file system offers unnamed files it has no name at all
+// until it is published; elsewhere it has a hidden name that removeStaleTemporaries
+// recognises once the process that made it is gone.
+class PendingFile {
+public:
+    // Writes `bytes` into a new file in `folder`, with `access` where given (else the usual
+    // mode less the umask). Throws "Stream write error" naming `messagePath` and the system's
+    // reason when the bytes cannot all be written and flushed, "Cannot create file" when the
+    // file cannot be made.
+    PendingFile(const QString& folder, const QString& messagePath, const QByteArray& bytes,
+                const std::optional<FileAccess>& access);
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    // Gives the file the name `path`, which must be free: an existing entry is never
+    // replaced. Throws "Cannot create file".
+    void publishAsNew(const QString& path);
+    // Puts the file in place of `path` in one step: readers see the old file or the new one.
+    // Throws "Cannot create file".
+    void publishOver(const QString& path);
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Renames `from` to `to`, which must be free: an entry at `to` is never replaced. A link is
+// moved as the link. Throws "Cannot create file" naming `to`.
+void renameWithoutReplacing(const QString& from, const QString& to);
+
+// Removes the hidden temporary files that a killed save left in `folder`; a file still in use
+// by a running save is left alone.
+void removeStaleTemporaries(const QString& folder);
+
+// Replaces the file at `path` with `bytes` atomically, keeping its permission bits and owner;
+// a link keeps pointing where it did and the file it names receives the bytes. A read-only
+// target is refused. Throws as checkReplaceable and PendingFile do.
+void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Every step of a save that changes the disk calls this first with the step's name, for tests
+// that make a save fail or stop at each step in turn. Not for use outside tests.
+using SaveStepHook = std::function<void(std::string_view step)>;
+void setSaveStepHookForTesting(SaveStepHook hook);
+void beforeSaveStep(std::string_view step);
+
+}  // namespace norvast

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+namespace norvast {
+
+// Every earlier backup of a file is kept beside backup/NAME as backup/NAME.~N~ (N = 1, 2, ...;
+// the numbered style of GNU cp --backup=numbered): the higher N, the later it was kept.
+
+// backup/NAME.~N~ for the backup file path backup/NAME.
+QString numberedVersionPath(const QString& backupFile, int number);
+
+// The first numbered version path after every one that exists (links and other entries
+// count as taken).
+QString nextFreeVersionPath(const QString& backupFile);
+
+struct BackupVersion {
+    QString path;
+    int number = 0;  // 0 for backup/NAME itself
+    qint64 size = 0;
+    QDateTime modified;
+};
+
+// backup/NAME (when it exists) first, then its numbered versions from the newest to the
+// oldest.
+std::vector<BackupVersion> listBackupVersions(const QString& backupFile);
+
+}  // namespace norvast

@@ -1,0 +1,83 @@
+#include "files/sourceformat.h"
+
+#include "platform/codepage.h"
+
+#include <QStringEncoder>
+
+namespace norvast {
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+// The lines as the list holds them after it is filled from their joined text: each line
+// followed by CR LF, and every break still inside a line (CR LF, lone CR, lone LF, or a
+// separator that splitLines breaks at) made CR LF. A CR that ends a line is a lone CR, since
+// the joined text follows it with CR LF. One pass, so large files stay cheap.
+QString listText(const QStringList& lines) {
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString& line : lines) {
+        const qsizetype length = line.size();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < length; ++i) {
+            const char16_t c = line[i].unicode();
+            if (c != u'\r' && c != u'\n' && c != u'\u2028' && c != u'\u2029')
+                continue;
+            text += QStringView(line).sliced(start, i - start);
+            text += kLineBreak;
+            if (c == u'\r' && i + 1 < length && line[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+        text += QStringView(line).sliced(start);
+        text += kLineBreak;
+    }
+    return text;
+}
+
+QByteArray encodeUtf16(const QString& text, QStringEncoder::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+}  // namespace
+
+SourceFormat savedFormat(SourceFormat format) {
+    return format == SourceFormat::RichText ? SourceFormat::CodePage : format;
+}
+
+QByteArray encodeText(const QString& text, SourceFormat format, const CodePage& codePage) {
+    switch (format) {
+        case SourceFormat::CodePage:
+        case SourceFormat::RichText:
+            // No mark, also under the UTF-8 code page: a file read without one keeps it that
+            // way, as every other byte outside the comments.
+            return codePage.encode(text);
+        case SourceFormat::Utf8Mark:
+            // Through the UTF-8 code page, whose escapes give back the bytes of a malformed
+            // sequence that the file held.
+            return QByteArrayLiteral("\xEF\xBB\xBF") + CodePage(CodePage::kUtf8).encode(text);
+        case SourceFormat::Utf16LeMark:
+            return QByteArrayLiteral("\xFF\xFE") + encodeUtf16(text, QStringEncoder::Utf16LE);
+        case SourceFormat::Utf16BeMark:
+            return QByteArrayLiteral("\xFE\xFF") + encodeUtf16(text, QStringEncoder::Utf16BE);
+    }
+    return {};
+}
+
+QByteArray encodeSaveFormat(const QStringList& lines, SourceFormat format,
+                            const CodePage& codePage) {
+    if (lines.isEmpty() && savedFormat(format) == SourceFormat::CodePage)
+        return {};
+    return encodeText(listText(lines), savedFormat(format), codePage);
+}
+
+QByteArray encodeSaveFormat(const QStringList& lines, const CodePage& codePage) {
+    return encodeSaveFormat(lines, SourceFormat::CodePage, codePage);
+}
+
+}  // namespace norvast

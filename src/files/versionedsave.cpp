@@ -1,0 +1,88 @@
+#include "files/versionedsave.h"
+
+#include "files/atomicfile.h"
+#include "files/backupversions.h"
+#include "platform/exception.h"
+#include "platform/messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+namespace norvast {
+
+namespace {
+
+QString withoutTrailingSeparator(const QString& folder) {
+    QString path = QDir::fromNativeSeparators(folder);
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+}  // namespace
+
+void saveWithBackup(const SavePlan& plan) {
+    // 1. Everything that can refuse the save, before anything changes.
+    const ResolvedFile source = resolveFile(plan.source);
+    checkReplaceable(plan.source, source);
+    const QString backupFolder = withoutTrailingSeparator(plan.backupFolder);
+    if (!QFileInfo(backupFolder).isDir()) {
+        beforeSaveStep("mkdir");
+        makeFolder(backupFolder);
+    }
+    checkFolderWritable(plan.backupFile, backupFolder);
+    if (QFileInfo(plan.backupFile).isDir() && !QFileInfo(plan.backupFile).isSymLink())
+        throw Exception(messages::cannotCreateFile(
+            QDir::toNativeSeparators(QFileInfo(plan.backupFile).absoluteFilePath()),
+            messages::systemErrorText(EISDIR)));
+    removeStaleTemporaries(backupFolder);
+    removeStaleTemporaries(QFileInfo(source.path).path());
+
+    const std::optional<QByteArray> onDisk =
+        source.exists ? readExistingFile(source.path) : std::nullopt;
+    const bool backupInPlace =
+        isPlainFile(plan.backupFile) && readExistingFile(plan.backupFile) == plan.backupBytes;
+    const bool keepOnDisk = onDisk && *onDisk != plan.backupBytes && *onDisk != plan.sourceBytes;
+    const bool sourceInPlace = onDisk && *onDisk == plan.sourceBytes;
+
+    // 2. Every new file written and flushed while nothing has moved yet.
+    std::unique_ptr<PendingFile> backup;
+    if (!backupInPlace)
+        backup = std::make_unique<PendingFile>(backupFolder, plan.backupFile, plan.backupBytes,
+                                               source.access);
+    std::unique_ptr<PendingFile> kept;
+    if (keepOnDisk)
+        kept = std::make_unique<PendingFile>(backupFolder, plan.backupFile, *onDisk, source.access);
+    std::unique_ptr<PendingFile> converted;
+    if (!sourceInPlace)
+        converted = std::make_unique<PendingFile>(QFileInfo(source.path).path(), plan.source,
+                                                  plan.sourceBytes, source.access);
+
+    // 3. Older versions aside, under names that nothing else uses.
+    if (backup && entryExists(plan.backupFile))
+        renameWithoutReplacing(plan.backupFile, nextFreeVersionPath(plan.backupFile));
+    if (kept)
+        kept->publishAsNew(nextFreeVersionPath(plan.backupFile));
+
+    // 4. The backup complete before the source is touched.
+    if (backup)
+        backup->publishAsNew(plan.backupFile);
+    if (converted)
+        converted->publishOver(source.path);
+}
+
+void restoreFromBackup(const QString& source, const QString& backupFolder,
+                       const QString& backupFile) {
+    if (!isPlainFile(backupFile) && !QFileInfo(backupFile).isFile())
+        throw Exception(messages::cannotOpenFile(
+            QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath()),
+            messages::systemErrorText(ENOENT)));
+    const std::optional<QByteArray> bytes = readExistingFile(backupFile);
+    saveWithBackup({source, backupFolder, backupFile, *bytes, *bytes});
+}
+
+}  // namespace norvast

@@ -1,0 +1,365 @@
+// The save's promise: no bytes that were on disk before a save are gone after it.
+#include "files/versionedsave.h"
+
+#include "files/atomicfile.h"
+#include "files/backupversions.h"
+#include "filetestsupport.h"
+#include "platform/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace norvast {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class VersionedSave : public test::InTemporaryWorkingFolder {
+protected:
+    SavePlan plan(const QByteArray& backupBytes, const QByteArray& sourceBytes) const {
+        return {pathOf(u"m.bas"_s), pathOf(u"backup/"_s), pathOf(u"backup/m.bas"_s), backupBytes,
+                sourceBytes};
+    }
+    QString source() const { return pathOf(u"m.bas"_s); }
+    QString backup() const { return pathOf(u"backup/m.bas"_s); }
+    QString version(int n) const { return numberedVersionPath(backup(), n); }
+    QStringList backupEntries() const { return test::entriesOf(pathOf(u"backup"_s)); }
+
+    QString failureOf(const SavePlan& p) {
+        try {
+            saveWithBackup(p);
+        } catch (const Exception& e) {
+            return e.message();
+        }
+        return u"no exception"_s;
+    }
+};
+
+TEST_F(VersionedSave, FirstSaveWritesBackupThenSource) {
+    test::writeBytes(source(), "x = 1 ' ORIGINAL\n");
+    saveWithBackup(plan("x = 1 ' ORIGINAL\n", "x = 1 \r\n"));
+    EXPECT_EQ(test::readBytes(backup()), "x = 1 ' ORIGINAL\n");
+    EXPECT_EQ(test::readBytes(source()), "x = 1 \r\n");
+    EXPECT_EQ(backupEntries(), QStringList{u"m.bas"_s});
+    EXPECT_EQ(test::entriesOf(root()), QStringList({u"backup"_s, u"m.bas"_s}));
+}
+
+// Seen in use: the file saved once, edited and saved again; the first backup was replaced and
+// the ORIGINAL line existed nowhere any more.
+TEST_F(VersionedSave, ADifferentOlderBackupBecomesTheNextNumberedVersion) {
+    test::writeBytes(source(), "x = 1 ' ORIGINAL\r\n");
+    saveWithBackup(plan("x = 1 ' ORIGINAL\r\n", "x = 1 \r\n"));
+    test::writeBytes(source(), "x = 2 ' EDITED\r\n");
+    saveWithBackup(plan("x = 2 ' EDITED\r\n", "x = 2 \r\n"));
+    test::writeBytes(source(), "x = 3 ' AGAIN\r\n");
+    saveWithBackup(plan("x = 3 ' AGAIN\r\n", "x = 3 \r\n"));
+
+    EXPECT_EQ(test::readBytes(backup()), "x = 3 ' AGAIN\r\n");
+    EXPECT_EQ(test::readBytes(version(1)), "x = 1 ' ORIGINAL\r\n");
+    EXPECT_EQ(test::readBytes(version(2)), "x = 2 ' EDITED\r\n");
+    EXPECT_EQ(backupEntries(), QStringList({u"m.bas"_s, u"m.bas.~1~"_s, u"m.bas.~2~"_s}));
+    const std::vector<BackupVersion> listed = listBackupVersions(backup());
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].number, 0);
+    EXPECT_EQ(listed[1].number, 2);
+    EXPECT_EQ(listed[2].number, 1);
+}
+
+TEST_F(VersionedSave, SameBytesAreNeverKeptTwice) {
+    test::writeBytes(source(), "x = 1 ' c\r\n");
+    saveWithBackup(plan("x = 1 ' c\r\n", "x = 1 \r\n"));
+    saveWithBackup(plan("x = 1 ' c\r\n", "x = 1 \r\n"));  // the same save pressed twice
+    EXPECT_EQ(backupEntries(), QStringList{u"m.bas"_s});
+    EXPECT_EQ(test::readBytes(source()), "x = 1 \r\n");
+}
+
+// The window with an edited original view, or a file another program changed since the load:
+// what is on disk is neither the new backup nor the new source, so it is kept too.
+TEST_F(VersionedSave, BytesOnDiskThatNeitherNewFileHoldsAreKept) {
+    test::writeBytes(source(), "x = 1 ' on disk\r\n");
+    saveWithBackup(plan("x = 1 ' edited\r\n", "x = 1 \r\n"));
+    EXPECT_EQ(test::readBytes(backup()), "x = 1 ' edited\r\n");
+    EXPECT_EQ(test::readBytes(version(1)), "x = 1 ' on disk\r\n");
+    EXPECT_EQ(test::readBytes(source()), "x = 1 \r\n");
+}
+
+TEST_F(VersionedSave, NumbersContinueAfterTheHighestAndIgnoreOtherNames) {
+    ASSERT_TRUE(QDir(root()).mkdir(u"backup"_s));
+    test::writeBytes(source(), "new\r\n");
+    test::writeBytes(backup(), "older\r\n");
+    test::writeBytes(version(7), "seventh\r\n");
+    test::writeBytes(pathOf(u"backup/m.bas.~x~"_s), "not a version\r\n");
+    test::writeBytes(pathOf(u"backup/m.bas.~07~"_s), "not a version either\r\n");
+    saveWithBackup(plan("new\r\n", "converted\r\n"));
+    EXPECT_EQ(test::readBytes(version(8)), "older\r\n");
+    EXPECT_EQ(test::readBytes(version(7)), "seventh\r\n");
+}
+
+#ifndef _WIN32
+
+void makeLink(const QString& target, const QString& link) {
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+              0);
+}
+
+QString linkTarget(const QString& path) {
+    return QFileInfo(path).symLinkTarget();
+}
+
+// A link at backup/NAME is moved aside as the link it is; nothing is written through it.
+TEST_F(VersionedSave, ALinkAtTheBackupIsNeverWrittenThrough) {
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "link to a file");
+        QDir(pathOf(u"backup"_s)).removeRecursively();
+        ASSERT_TRUE(QDir(root()).mkdir(u"backup"_s));
+        const QString elsewhere = pathOf(u"elsewhere.txt"_s);
+        QFile::remove(elsewhere);
+        if (!dangling)
+            test::writeBytes(elsewhere, "precious\n");
+        makeLink(elsewhere, backup());
+        test::writeBytes(source(), "x ' c\r\n");
+
+        saveWithBackup(plan("x ' c\r\n", "x \r\n"));
+
+        EXPECT_EQ(QFileInfo::exists(elsewhere), !dangling);
+        if (!dangling) {
+            EXPECT_EQ(test::readBytes(elsewhere), "precious\n");
+        }
+        EXPECT_FALSE(QFileInfo(backup()).isSymLink());
+        EXPECT_EQ(test::readBytes(backup()), "x ' c\r\n");
+        EXPECT_TRUE(QFileInfo(version(1)).isSymLink());
+        EXPECT_EQ(linkTarget(version(1)), elsewhere);
+    }
+}
+
+TEST_F(VersionedSave, ALinkedSourceHasItsRealFileReplaced) {
+    ASSERT_TRUE(QDir(root()).mkdir(u"real"_s));
+    test::writeBytes(pathOf(u"real/m.bas"_s), "x ' c\r\n");
+    makeLink(u"real/m.bas"_s, source());
+    saveWithBackup(plan("x ' c\r\n", "x \r\n"));
+    EXPECT_TRUE(QFileInfo(source()).isSymLink());
+    EXPECT_EQ(test::readBytes(pathOf(u"real/m.bas"_s)), "x \r\n");
+    EXPECT_EQ(test::readBytes(backup()), "x ' c\r\n");
+}
+
+struct stat statusOf(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0);
+    return status;
+}
+
+// Seen in use: a 0640 source of another user, saved as root, got a root-owned 0644 backup.
+TEST_F(VersionedSave, BackupsTakeTheSourcesModeAndOwner) {
+    test::writeBytes(source(), "x ' private\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(source()).constData(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(source()).constData(), 4321, 4322), 0);
+    }
+    const mode_t previous = ::umask(022);
+    saveWithBackup(plan("x ' edited\r\n", "x \r\n"));  // also keeps the disk bytes
+    ::umask(previous);
+    for (const QString& path : {backup(), version(1), source()}) {
+        SCOPED_TRACE(path.toStdString());
+        const struct stat status = statusOf(path);
+        EXPECT_EQ(status.st_mode & 0777, mode_t(0640));
+        if (root) {
+            EXPECT_EQ(status.st_uid, uid_t(4321));
+            EXPECT_EQ(status.st_gid, gid_t(4322));
+        }
+    }
+}
+
+// Everything is checked before the first write: a refused save changes nothing on disk.
+TEST_F(VersionedSave, ARefusedSaveChangesNothing) {
+    ASSERT_TRUE(QDir(root()).mkdir(u"backup"_s));
+    test::writeBytes(backup(), "x ' ORIGINAL\r\n");
+    test::writeBytes(source(), "x ' edited\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(source()).constData(), 0444), 0);
+    EXPECT_EQ(failureOf(plan("x ' edited\r\n", "x \r\n")),
+              u"Cannot create file \"%1\". Permission denied"_s.arg(source()));
+    EXPECT_EQ(test::readBytes(backup()), "x ' ORIGINAL\r\n");
+    EXPECT_EQ(backupEntries(), QStringList{u"m.bas"_s});
+    EXPECT_EQ(test::readBytes(source()), "x ' edited\r\n");
+}
+
+TEST_F(VersionedSave, ABackupThatIsAFolderIsRefusedBeforeAnyWrite) {
+    ASSERT_TRUE(QDir(root()).mkpath(u"backup/m.bas"_s));
+    test::writeBytes(source(), "x ' c\r\n");
+    EXPECT_EQ(failureOf(plan("x ' c\r\n", "x \r\n")),
+              u"Cannot create file \"%1\". Is a directory"_s.arg(backup()));
+    EXPECT_EQ(test::readBytes(source()), "x ' c\r\n");
+    EXPECT_EQ(backupEntries(), QStringList{u"m.bas"_s});
+}
+
+// What every regular file below `folder` holds, hidden ones included; links are not followed.
+QSet<QByteArray> contentsBelow(const QString& folder) {
+    QSet<QByteArray> contents;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!QFileInfo(path).isSymLink())
+            contents.insert(test::readBytes(path));
+    }
+    return contents;
+}
+
+QStringList temporariesBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {u".norvast-*"_s}, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+class SaveStepFault : public VersionedSave {
+protected:
+    void TearDown() override {
+        setSaveStepHookForTesting({});
+        VersionedSave::TearDown();
+    }
+
+    // A folder with an older backup, numbered versions and a source edited since the load, so
+    // that a save moves, keeps and replaces files.
+    void prepare() {
+        QDir(pathOf(u"backup"_s)).removeRecursively();
+        ASSERT_TRUE(QDir(root()).mkdir(u"backup"_s));
+        test::writeBytes(backup(), "older backup\r\n");
+        test::writeBytes(version(1), "first\r\n");
+        test::writeBytes(source(), "changed by another program\r\n");
+    }
+    SavePlan faultPlan() const { return plan("loaded ' c\r\n", "loaded \r\n"); }
+
+    // The number of steps one undisturbed save takes.
+    int stepsOfOneSave() {
+        prepare();
+        int steps = 0;
+        setSaveStepHookForTesting([&steps](std::string_view) { ++steps; });
+        saveWithBackup(faultPlan());
+        setSaveStepHookForTesting({});
+        return steps;
+    }
+
+    void expectNothingLost(const QSet<QByteArray>& before) {
+        const QSet<QByteArray> after = contentsBelow(root());
+        for (const QByteArray& content : before)
+            EXPECT_TRUE(after.contains(content)) << "lost: " << content.toStdString();
+        const QByteArray now = test::readBytes(source());
+        EXPECT_TRUE(now == "changed by another program\r\n" || now == "loaded \r\n") << now.data();
+    }
+};
+
+// A failure at every step that changes the disk (a full disk, a refused rename): the source
+// is old or new and whole, every version is still there, no temporary file stays.
+TEST_F(SaveStepFault, AFailureAtAnyStepLosesNothing) {
+    const int steps = stepsOfOneSave();
+    ASSERT_GT(steps, 5);
+    for (int failAt = 1; failAt <= steps; ++failAt) {
+        SCOPED_TRACE(failAt);
+        prepare();
+        const QSet<QByteArray> before = contentsBelow(root());
+        int step = 0;
+        setSaveStepHookForTesting([&](std::string_view name) {
+            if (++step == failAt)
+                throw Exception(u"injected failure at "_s +
+                                QLatin1String(name.data(), name.size()));
+        });
+        EXPECT_NE(failureOf(faultPlan()), u"no exception"_s);
+        setSaveStepHookForTesting({});
+        expectNothingLost(before);
+        EXPECT_EQ(temporariesBelow(root()), QStringList());
+        // The next save completes and still loses nothing.
+        saveWithBackup(faultPlan());
+        expectNothingLost(before);
+    }
+}
+
+// A kill at every step: whatever the killed save left, nothing is lost, and the next save in
+// the folder removes any temporary file the killed one left behind.
+TEST_F(SaveStepFault, AKillAtAnyStepLosesNothingAndLeavesNothingForGood) {
+    const int steps = stepsOfOneSave();
+    for (int killAt = 1; killAt <= steps; ++killAt) {
+        SCOPED_TRACE(killAt);
+        prepare();
+        const QSet<QByteArray> before = contentsBelow(root());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int step = 0;
+            setSaveStepHookForTesting([&](std::string_view) {
+                if (++step == killAt)
+                    ::_exit(9);
+            });
+            try {
+                saveWithBackup(faultPlan());
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+        expectNothingLost(before);
+        saveWithBackup(faultPlan());
+        expectNothingLost(before);
+        EXPECT_EQ(temporariesBelow(root()), QStringList());
+    }
+}
+
+// A temporary file that a running save still holds is not taken away from it.
+TEST_F(VersionedSave, ATemporaryFileInUseIsLeftAlone) {
+    test::writeBytes(source(), "x ' c\r\n");
+    int checked = 0;
+    setSaveStepHookForTesting([&](std::string_view step) {
+        if (step == "rename" && !temporariesBelow(root()).isEmpty()) {
+            removeStaleTemporaries(root());
+            ++checked;
+        }
+    });
+    saveWithBackup(plan("x ' c\r\n", "x \r\n"));
+    setSaveStepHookForTesting({});
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(test::readBytes(source()), "x \r\n");
+}
+
+#endif
+
+TEST_F(VersionedSave, RestorePutsTheBackupBackAndKeepsTheCurrentBytes) {
+    test::writeBytes(source(), "x ' ORIGINAL\r\n");
+    saveWithBackup(plan("x ' ORIGINAL\r\n", "x \r\n"));
+    restoreFromBackup(source(), pathOf(u"backup/"_s), backup());
+    EXPECT_EQ(test::readBytes(source()), "x ' ORIGINAL\r\n");
+    EXPECT_EQ(test::readBytes(backup()), "x ' ORIGINAL\r\n");
+    EXPECT_EQ(test::readBytes(version(1)), "x \r\n");
+    restoreFromBackup(source(), pathOf(u"backup/"_s), backup());  // nothing new to keep
+    EXPECT_EQ(backupEntries(), QStringList({u"m.bas"_s, u"m.bas.~1~"_s}));
+}
+
+TEST_F(VersionedSave, RestoreWithoutABackupFails) {
+    test::writeBytes(source(), "x\r\n");
+    QString message = u"no exception"_s;
+    try {
+        restoreFromBackup(source(), pathOf(u"backup/"_s), backup());
+    } catch (const Exception& e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.startsWith(u"Cannot open file"_s)) << message.toStdString();
+    EXPECT_EQ(test::readBytes(source()), "x\r\n");
+}
+
+}  // namespace
+}  // namespace norvast
