@@ -9,12 +9,12 @@ namespace norvast::climessages {
 QString severalInputsNeedMode();
 QString conflictingModes();
 QString invalidCodePage(const QString& value);
-QString nameNotInCodePage(const QString& name, int codePage);
 QString cannotOpenFolder(const QString& absolutePath);
 QString standardInputInPlace();
 QString notASourceFile(const QString& entry);
 QString undecodableName(const QString& absolutePath);
 QString restoreNeedsFiles();
 QString listNeedsRestore();
+QString noInput();
 
 }  // namespace norvast::climessages

@@ -6,10 +6,16 @@
 #include "platform/exception.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace norvast {
 
@@ -35,10 +41,35 @@ bool isProjectSource(const QString& path) {
     return kSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
 }
 
-// A name that does not survive the file system's decoding names no file we can reach.
-bool nameDecodes(const QFileInfo& entry) {
-    return entry.exists() || entry.isSymLink();
+#ifndef _WIN32
+// Names in `folder` that the file system's decoding cannot give back (bytes that are not
+// valid in the locale's encoding): the folder listing leaves them out, so they are found
+// here, for the sources and folders among them to be reported instead of skipped in silence.
+QStringList undecodableNames(const QString& folder) {
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray raw(entry->d_name);
+        const QString name = QFile::decodeName(raw);
+        if (QFile::encodeName(name) == raw)
+            continue;
+        struct stat status {};
+        const QByteArray full = QFile::encodeName(folder) + '/' + raw;
+        const bool isFolder = ::lstat(full.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+        if (isFolder || isModuleFile(QFileInfo(name)))
+            names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
+#else
+QStringList undecodableNames(const QString&) {
+    return {};  // Windows names are UTF-16 and always decode
+}
+#endif
 
 bool isProjectFile(const QString& path) {
     return QFileInfo(path).suffix().compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0;
@@ -120,10 +151,6 @@ private:
         });
         for (const QFileInfo& entry : entries) {
             const QString path = joinPath(folder, entry.fileName());
-            if (!nameDecodes(entry)) {
-                addError(path, climessages::undecodableName(entry.absoluteFilePath()));
-                continue;
-            }
             if (entry.isDir()) {
                 // Linked folders could lead in a circle; the backups are not sources.
                 if (!entry.isSymLink() && !isBackupFolder(entry))
@@ -131,6 +158,10 @@ private:
             } else if (isModuleFile(entry)) {
                 addFile(path, path);
             }
+        }
+        for (const QString& name : undecodableNames(folder)) {
+            const QString path = joinPath(folder, name);
+            addError(path, climessages::undecodableName(QFileInfo(path).absoluteFilePath()));
         }
     }
 

@@ -44,11 +44,6 @@ std::wstring native(const QString& path) {
     throw Exception(messages::streamWriteError(absolutePath(path), windowsErrorText(error)));
 }
 
-SaveStepHook& stepHook() {
-    static SaveStepHook hook;
-    return hook;
-}
-
 QString temporaryPath(const QString& folder) {
     return QDir(folder).filePath(QLatin1String(kTemporaryPrefix) +
                                  QString::number(QRandomGenerator::global()->generate64(), 16) +
@@ -56,15 +51,6 @@ QString temporaryPath(const QString& folder) {
 }
 
 }  // namespace
-
-void setSaveStepHookForTesting(SaveStepHook hook) {
-    stepHook() = std::move(hook);
-}
-
-void beforeSaveStep(std::string_view step) {
-    if (stepHook())
-        stepHook()(step);
-}
 
 ResolvedFile resolveFile(const QString& path) {
     if (path.isEmpty())
@@ -206,13 +192,6 @@ void removeStaleTemporaries(const QString& folder) {
             name.endsWith(QLatin1String(kTemporarySuffix)))
             QFile::remove(dir.filePath(name));
     }
-}
-
-void writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    const ResolvedFile target = resolveFile(path);
-    checkReplaceable(path, target);
-    PendingFile file(QFileInfo(target.path).path(), path, bytes, target.access);
-    file.publishOver(target.path);
 }
 
 }  // namespace norvast

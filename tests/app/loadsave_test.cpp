@@ -215,5 +215,40 @@ TEST_F(LoadAndSave, ReadOnlySourceIsRefusedBeforeTheBackup) {
     EXPECT_FALSE(QFileInfo::exists(path("backup/ro.bas")));
 }
 
+// Seen in the window: typing in the original view and saving left the original nowhere on
+// disk; loading the converted file, converting and saving replaced the only backup of the
+// original.
+TEST_F(LoadAndSave, EditsAndRepeatedLoadsKeepEveryVersion) {
+    writeBytes(path("m.bas"), "x = 1 ' ORIGINAL\n");
+    load(path("m.bas"));
+    convert();
+    save();
+    EXPECT_EQ(readBytes(path("backup/m.bas")), "x = 1 ' ORIGINAL\n");  // exactly as loaded
+
+    load(path("m.bas"));  // the converted file
+    QTest::keyClicks(form->rePreFile, "y = 2 ' typed ");
+    convert();
+    save();
+    EXPECT_EQ(readBytes(path("m.bas")), "y = 2 \r\n");
+    EXPECT_EQ(readBytes(path("backup/m.bas")), "y = 2 ' typed x = 1 \r\n");
+    EXPECT_EQ(readBytes(path("backup/m.bas.~1~")), "x = 1 ' ORIGINAL\n");
+    EXPECT_EQ(readBytes(path("backup/m.bas.~2~")), "x = 1 \r\n");  // what the edit replaced
+}
+
+// Seen in the window: pressing save before any load derived paths from the design captions
+// and, where a folder of that name existed, wrote files named after them.
+TEST_F(LoadAndSave, SaveBeforeAnyLoadWritesNothing) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("파일경로backup")));
+    test::RecordingErrorBox box;
+    save();
+    QDir::setCurrent(previous);
+    ASSERT_EQ(box.texts.size(), 1);
+    EXPECT_EQ(box.texts[0], QStringLiteral("Unable to create directory."));
+    EXPECT_EQ(test::entriesOf(folder.path()), QStringList{QStringLiteral("파일경로backup")});
+    EXPECT_EQ(test::entriesOf(path("파일경로backup")), QStringList());
+}
+
 }  // namespace
 }  // namespace norvast

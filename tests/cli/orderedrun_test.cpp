@@ -1,15 +1,73 @@
+// The worker pool behind norvast-cli: results reach the calling thread once each and in input
+// order, however the workers finish.
 #include "cli/orderedrun.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <ostream>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace norvast {
 namespace {
+
+struct PoolCase {
+    int count;
+    int threads;
+};
+
+void PrintTo(const PoolCase& c, std::ostream* os) {
+    *os << c.count << " items on " << c.threads << " threads";
+}
+
+class OrderedRun : public ::testing::TestWithParam<PoolCase> {};
+
+TEST_P(OrderedRun, DeliversEveryResultOnceInOrderOnTheCallingThread) {
+    const PoolCase c = GetParam();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex mutex;
+    std::set<std::thread::id> workThreads;
+    std::vector<int> delivered;
+
+    runInOrder<std::string, int>(
+        c.count, c.threads,
+        [&](int i, int&) {
+            {
+                std::lock_guard lock(mutex);
+                workThreads.insert(std::this_thread::get_id());
+            }
+            // Later items often finish first, so delivery has to wait for the earlier ones.
+            std::this_thread::sleep_for(std::chrono::microseconds((c.count - i) % 7 * 300));
+            return "result " + std::to_string(i);
+        },
+        [&](int i, std::string& result) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            EXPECT_EQ(result, "result " + std::to_string(i));
+            delivered.push_back(i);
+        });
+
+    std::vector<int> expected(size_t(c.count));
+    for (int i = 0; i < c.count; ++i)
+        expected[size_t(i)] = i;
+    EXPECT_EQ(delivered, expected);
+    // One thread (or a single item) runs inline; otherwise only the workers run items.
+    const bool runsInline = c.threads <= 1 || c.count <= 1;
+    if (runsInline && c.count > 0)
+        EXPECT_EQ(workThreads, std::set<std::thread::id>{caller});
+    if (!runsInline)
+        EXPECT_EQ(workThreads.count(caller), 0u);
+    if (!runsInline && c.count > 20)
+        EXPECT_GT(workThreads.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OrderedRun,
+                         ::testing::Values(PoolCase{0, 8}, PoolCase{1, 8}, PoolCase{3, 8},
+                                           PoolCase{100, 8}, PoolCase{100, 1}, PoolCase{50, 0}));
 
 // A worker's own state: remembers the thread that made it and counts the live ones, so the
 // test sees where each state is used and that none outlives the run.
@@ -25,15 +83,10 @@ struct ThreadBoundState {
     int itemsRun = 0;
 };
 
-struct Case {
-    int count;
-    int threads;
-};
+class WorkerStates : public testing::TestWithParam<PoolCase> {};
 
-class RunInOrder : public testing::TestWithParam<Case> {};
-
-TEST_P(RunInOrder, DeliversInOrderAndKeepsEachStateOnItsOwnThread) {
-    const Case c = GetParam();
+TEST_P(WorkerStates, DeliversInOrderAndKeepsEachStateOnItsOwnThread) {
+    const PoolCase c = GetParam();
     std::mutex mutex;
     std::set<const ThreadBoundState*> states;
     int itemsRun = 0;
@@ -63,9 +116,9 @@ TEST_P(RunInOrder, DeliversInOrderAndKeepsEachStateOnItsOwnThread) {
     EXPECT_EQ(liveStates.load(), 0) << "a worker's state outlived the run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RunInOrder,
-                         testing::Values(Case{0, 8}, Case{1, 8}, Case{5, 1}, Case{5, 8},
-                                         Case{200, 8}, Case{64, 3}));
+INSTANTIATE_TEST_SUITE_P(Sizes, WorkerStates,
+                         testing::Values(PoolCase{0, 8}, PoolCase{1, 8}, PoolCase{5, 1},
+                                         PoolCase{5, 8}, PoolCase{200, 8}, PoolCase{64, 3}));
 
 }  // namespace
 }  // namespace norvast

@@ -10,6 +10,8 @@
 namespace norvast {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 struct RecordingProgress : ConversionProgress {
     std::vector<std::pair<int, int>> ranges;
     std::vector<int> positions;
@@ -50,6 +52,31 @@ TEST(ConversionRun, ContinuationDoesNotCarryIntoTheNextRun) {
     runConversion(StringLines({"' open _"}), target, CodePage(1252));
     runConversion(StringLines({"x = 1"}), target, CodePage(1252));
     EXPECT_EQ(target.list(), QStringList({"x = 1"}));
+}
+
+// The kept part of each line is the line's own text: a character the code page cannot hold
+// (a best fit, or "?", in 8-bit form) is still itself in the converted line.
+TEST(ConversionRun, KeepsEveryCharacterTheCodePageLacks) {
+    struct Case {
+        int codePage;
+        QString line;
+        QString expected;
+    };
+    const Case cases[] = {
+        {1252, u"s = \"한글\""_s, u"s = \"한글\""_s},          // no comment at all
+        {1252, u"s = \"한글\" ' 주석"_s, u"s = \"한글\" "_s},  // cut after the literal
+        {1252, u"x = ā ' c"_s, u"x = ā "_s},                   // a best fit, not "a"
+        {949, u"s = \"😀\" ' c"_s, u"s = \"😀\" "_s},            // outside every code page
+        {949, u"한 = 1 ' 주석"_s, u"한 = 1 "_s},               // held: the plain path
+        {1252, u"' 주석 _"_s, u""_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        StringLines target;
+        runConversion(StringLines({c.line}), target, CodePage(c.codePage));
+        ASSERT_EQ(target.count(), 1);
+        EXPECT_EQ(target.line(0), c.expected);
+    }
 }
 
 }  // namespace

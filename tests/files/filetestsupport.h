@@ -10,12 +10,6 @@
 
 namespace norvast::test {
 
-// Every entry of a folder, hidden ones (a leftover temporary file) included.
-inline QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 // A fresh temporary folder that is also the working folder while the test runs, for
 // relative paths.
 class InTemporaryWorkingFolder : public ::testing::Test {

@@ -133,8 +133,9 @@ TEST_F(VersionedSave, ALinkAtTheBackupIsNeverWrittenThrough) {
         saveWithBackup(plan("x ' c\r\n", "x \r\n"));
 
         EXPECT_EQ(QFileInfo::exists(elsewhere), !dangling);
-        if (!dangling)
+        if (!dangling) {
             EXPECT_EQ(test::readBytes(elsewhere), "precious\n");
+        }
         EXPECT_FALSE(QFileInfo(backup()).isSymLink());
         EXPECT_EQ(test::readBytes(backup()), "x ' c\r\n");
         EXPECT_TRUE(QFileInfo(version(1)).isSymLink());
@@ -163,8 +164,9 @@ TEST_F(VersionedSave, BackupsTakeTheSourcesModeAndOwner) {
     test::writeBytes(source(), "x ' private\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(source()).constData(), 0640), 0);
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(QFile::encodeName(source()).constData(), 4321, 4322), 0);
+    }
     const mode_t previous = ::umask(022);
     saveWithBackup(plan("x ' edited\r\n", "x \r\n"));  // also keeps the disk bytes
     ::umask(previous);
@@ -272,7 +274,8 @@ TEST_F(SaveStepFault, AFailureAtAnyStepLosesNothing) {
         int step = 0;
         setSaveStepHookForTesting([&](std::string_view name) {
             if (++step == failAt)
-                throw Exception(u"injected failure at "_s + QLatin1String(name.data(), name.size()));
+                throw Exception(u"injected failure at "_s +
+                                QLatin1String(name.data(), name.size()));
         });
         EXPECT_NE(failureOf(faultPlan()), u"no exception"_s);
         setSaveStepHookForTesting({});
