@@ -7,6 +7,7 @@
 #include "cli/inputlist.h"
 #include "cli/linediff.h"
 #include "cli/orderedrun.h"
+#include "cli/outputrun.h"
 #include "cli/savenotes.h"
 #include "convert/conversionrun.h"
 #include "files/backupversions.h"
@@ -90,8 +91,8 @@ public:
           report_(streams.errors, streams.errorsIsTerminal) {}
 
     int run() {
-        const std::vector<CliInput> inputs =
-            collectInputs(options_.paths, threadCodePage(codePage_));
+        const std::vector<CliInput> inputs = collectInputs(
+            options_.paths, threadCodePage(codePage_), ExcludePatterns(options_.excludes));
         if (options_.mode == CliMode::Filter && inputs.size() > 1) {
             report_.message(climessages::severalInputsNeedMode());
             return kExitFailure;
@@ -187,6 +188,7 @@ private:
                 break;
             case CliMode::Restore:
             case CliMode::RestoreList:
+            case CliMode::Output:
                 break;
         }
     }
@@ -249,6 +251,7 @@ private:
                     .arg(plural(filesConverted_, "file", "files"),
                          plural(failures_, "failure", "failures"));
             case CliMode::Filter:
+            case CliMode::Output:
                 break;
         }
         return text;
@@ -279,6 +282,8 @@ int runCommandLine(const CliOptions& options, const CliStreams& streams) {
         CliReport(streams.errors, false).message(error.message());
         return kExitFailure;
     }
+    if (options.mode == CliMode::Output)
+        return runOutputCopy(options, streams, codePage);
     return CliRun(options, streams, codePage).run();
 }
 
