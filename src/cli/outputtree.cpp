@@ -64,15 +64,21 @@ QString findFileIgnoringCase(const QString& folder, const QString& name) {
 // The longest folder that holds both paths (absolute, clean); empty when there is none (two
 // Windows drives).
 QString commonFolder(const QString& a, const QString& b) {
+#ifdef _WIN32
+    constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
+#endif
     const QStringList x = a.split(u'/');
     const QStringList y = b.split(u'/');
     qsizetype n = 0;
-    while (n < x.size() && n < y.size() && x[n] == y[n])
+    while (n < x.size() && n < y.size() && x[n].compare(y[n], kNameCase) == 0)
         ++n;
     if (n == 0)
         return {};
     const QString common = x.first(n).join(u'/');
-    return common.isEmpty() ? QStringLiteral("/") : common;
+    // The root of the file system, or of a Windows drive ("C:"), keeps its separator.
+    return common.isEmpty() || common.endsWith(u':') ? common + u'/' : common;
 }
 
 class TreeBuilder {
@@ -171,6 +177,8 @@ private:
             }
         }
         for (const UndecodableName& entry : undecodableNames(folder)) {
+            if (entry.name.startsWith(u'.'))
+                continue;  // hidden, as the listing above leaves them out
             const QString path = joinPath(folder, entry.name);
             problem(path, climessages::undecodableName(QFileInfo(path).absoluteFilePath()));
         }

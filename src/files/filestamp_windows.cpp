@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <string>
+
 #include <windows.h>
 
 namespace norvast {

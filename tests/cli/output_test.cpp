@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #ifndef _WIN32
@@ -143,7 +144,7 @@ TEST_F(OutputCopy, TheCopiedProjectResolvesEveryEntryWithinTheCopy) {
 
 // Modes and times of every file, converted or copied, are the originals'.
 TEST_F(OutputCopy, FilesKeepTheirTimesAndModes) {
-    const QDateTime past = QDateTime(QDate(2003, 4, 5), QTime(6, 7, 8), QTimeZone::UTC);
+    const QDateTime past = QDateTime(QDate(2003, 4, 5), QTime(6, 7, 8), Qt::UTC);
     const QStringList names = {u"App/frmMain.frx"_s, u"App/modMain.bas"_s, u"App/CWidget.cls"_s};
     for (const QString& name : names) {
         QFile file(src(name));
@@ -167,7 +168,8 @@ TEST_F(OutputCopy, FilesKeepTheirTimesAndModes) {
         EXPECT_EQ(copies[name].permissions, originals[name].permissions);
     }
     EXPECT_EQ(copies[u"App/modMain.bas"_s].modified, past);
-    EXPECT_EQ(copies[u"App/frmMain.frx"_s].permissions, readOnly);
+    EXPECT_FALSE(copies[u"App/frmMain.frx"_s].permissions.testFlag(QFile::WriteOwner));
+    EXPECT_TRUE(copies[u"App/modMain.bas"_s].permissions.testFlag(QFile::ExeOther));
 }
 
 TEST_F(OutputCopy, ASecondRunIntoTheSameFolderIsRefused) {
@@ -400,9 +402,10 @@ TEST(OutputLargeProject, TwoHundredModulesCopyCompletelyAndResolve) {
     }
     EXPECT_GT(shared, 20);
     for (const test::TreeFile& file : files) {
-        if (file.path.endsWith(u".frx"_s))
+        if (file.path.endsWith(u".frx"_s)) {
             EXPECT_EQ(test::readBytes(out + u'/' + file.path.mid(4)), file.bytes)
                 << utf8(file.path);
+        }
     }
 }
 

@@ -106,7 +106,7 @@ std::vector<TreeFile> generatedVbProject(int modules) {
     std::vector<TreeFile> files;
     QByteArray project = "Type=Exe\r\n";
     for (int i = 0; i < modules; ++i) {
-        const QString name = u"m%1"_s.arg(i, 3, 10, u'0');
+        const QString name = u"m%1"_s.arg(i, 3, 10, QChar(u'0'));
         const QByteArray code = "Attribute VB_Name = \"" + name.toLatin1() + "\"\r\n' module " +
                                 QByteArray::number(i) + "\r\nPublic Function F" +
                                 QByteArray::number(i) +
