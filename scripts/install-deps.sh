@@ -11,6 +11,10 @@ packages=(
     clang libclang-rt-14-dev         # libFuzzer for the rich-text fuzz target
     clang-format
     cloc                             # benchmark baseline
+    desktop-file-utils appstream     # validate the installed menu entry and metainfo
+    shared-mime-info bash-completion # the file types and the completion, tested installed
+    lintian dpkg-dev file man-db     # the Debian package: built, checked, installed
+    x11-utils                        # xwininfo finds the installed window
 )
 
 missing=()

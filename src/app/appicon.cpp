@@ -34,6 +34,10 @@ QImage drawIcon(int size) {
 
 }  // namespace
 
+QImage appIconImage(int size) {
+    return drawIcon(size).convertToFormat(QImage::Format_ARGB32);
+}
+
 constexpr int kSizes[] = {16, 24, 32, 48, 256};
 
 void appendLittleEndian16(QByteArray& bytes, quint16 value) {
@@ -59,7 +63,7 @@ QByteArray iconFileBytes() {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        drawIcon(size).convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG");
+        appIconImage(size).save(&buffer, "PNG");
         images.append(png);
     }
     // ICONDIR, then one ICONDIRENTRY per image, then the images.

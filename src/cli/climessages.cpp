@@ -20,12 +20,6 @@ QString invalidCodePage(const QString& value) {
     return QStringLiteral("Invalid code page \"%1\"").arg(value);
 }
 
-QString nameNotInCodePage(const QString& name, int codePage) {
-    return QStringLiteral("The name \"%1\" cannot be written in code page %2")
-        .arg(messages::printablePath(name))
-        .arg(codePage);
-}
-
 QString cannotOpenFolder(const QString& absolutePath) {
     return QStringLiteral("Cannot open folder \"%1\"").arg(messages::printablePath(absolutePath));
 }
@@ -90,6 +84,10 @@ QString absoluteProjectPath(const QString& projectLine) {
 QString linkedFolderNotCopied(const QString& absolutePath) {
     return QStringLiteral("\"%1\" is a link to a folder and is not copied")
         .arg(messages::printablePath(absolutePath));
+}
+
+QString noInput() {
+    return QStringLiteral("no PATH given and standard input is a terminal");
 }
 
 }  // namespace norvast::climessages

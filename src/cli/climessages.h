@@ -9,7 +9,6 @@ namespace norvast::climessages {
 QString severalInputsNeedMode();
 QString conflictingModes();
 QString invalidCodePage(const QString& value);
-QString nameNotInCodePage(const QString& name, int codePage);
 QString cannotOpenFolder(const QString& absolutePath);
 QString standardInputInPlace();
 QString notASourceFile(const QString& entry);
@@ -25,5 +24,6 @@ QString standardInputToOutput();
 QString missingProjectFile(const QString& projectLine, const QString& absolutePath);
 QString absoluteProjectPath(const QString& projectLine);
 QString linkedFolderNotCopied(const QString& absolutePath);
+QString noInput();
 
 }  // namespace norvast::climessages

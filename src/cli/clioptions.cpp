@@ -20,13 +20,45 @@ const QString kDescription = QStringLiteral(
     "\n"
     "Without a mode, the converted text of the one input goes to standard output.");
 
+// After the options: what comes out, what happens to the originals, and the exit codes.
+const QString kEpilogue = QStringLiteral(
+    "\n"
+    "Output:\n"
+    "  Converted text is written in the code page (--code-page N, else the system's 8-bit\n"
+    "  code page, 949 on a Korean system), every line followed by CR LF. A file read with a\n"
+    "  byte-order mark (UTF-8, UTF-16) is written in that encoding with its mark; any other\n"
+    "  file in the code page without a mark, under 65001 too. Bytes the code page cannot\n"
+    "  decode are written back unchanged.\n"
+    "  --check prints one line per comment: FILE:LINE:COLUMN: COMMENT, LINE and COLUMN\n"
+    "  counted from 1, COLUMN in characters of the decoded line. --check and --diff print\n"
+    "  UTF-8. Failures go to standard error as \"norvast-cli: PATH: MESSAGE\" and the other\n"
+    "  files go on; the modes end with a summary line on standard error.\n"
+    "\n"
+    "Backups:\n"
+    "  After a save, the original bytes of NAME are in backup/NAME beside it. An older\n"
+    "  backup/NAME with other bytes is kept first as backup/NAME.~N~ (N = 1, 2, ...), so no\n"
+    "  version is lost. --restore puts a backup back.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every input handled; with --check, no comment found\n"
+    "  1  --check found comments\n"
+    "  2  wrong options, or an input that could not be handled (the others are still\n"
+    "     handled)\n");
+
+// "Usage: norvast-cli [options] [PATH...]" and where to read more, for standard error.
+QString usageLine(const QCommandLineParser& parser) {
+    return parser.helpText().section(u'\n', 0, 0) + u'\n' +
+           QStringLiteral("Try '%1 --help' for more information.\n")
+               .arg(QCoreApplication::applicationName());
+}
+
 }  // namespace
 
 QString cliVersion() {
     return QStringLiteral(NORVAST_VERSION);
 }
 
-ParsedCommandLine parseCommandLine(const QStringList& arguments) {
+ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardInputIsTerminal) {
     QCommandLineParser parser;
     parser.setApplicationDescription(kDescription);
     const QCommandLineOption help = parser.addHelpOption();
@@ -37,7 +69,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                        "converted text over the file."));
     const QCommandLineOption check(
         QStringLiteral("check"),
-        QStringLiteral("Change nothing; list the files that hold comments (exit code 1 if any)."));
+        QStringLiteral("Change nothing; print FILE:LINE:COLUMN: COMMENT for each comment (exit "
+                       "code 1 if any)."));
     const QCommandLineOption diff(
         QStringLiteral("diff"),
         QStringLiteral("Change nothing; print a unified diff of what --in-place would change."));
@@ -64,7 +97,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                        "unconverted: copied as they are with --output, skipped otherwise. "
                        "Repeatable."),
         QStringLiteral("PATTERN"));
-    parser.addOptions({inPlace, check, diff, restore, list, codePage, output, exclude});
+    const QCommandLineOption quiet(
+        QStringLiteral("quiet"),
+        QStringLiteral("Print nothing but failures; the exit code tells the result."));
+    parser.addOptions({inPlace, check, diff, restore, list, quiet, codePage, output, exclude});
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Files, folders, .vbp projects, or -."),
                                  QStringLiteral("[PATH...]"));
@@ -78,7 +114,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     if (!parser.parse(arguments))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
-        parsed.standardOutput = parser.helpText();
+        parsed.standardOutput = parser.helpText() + kEpilogue;
         return parsed;
     }
     if (parser.isSet(version)) {
@@ -122,6 +158,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
         options.codePage = number;
     }
     options.paths = parser.positionalArguments();
+    options.quiet = parser.isSet(quiet);
+    if (options.paths.isEmpty() && standardInputIsTerminal) {
+        parsed.errorMessage = climessages::noInput();
+        parsed.usage = usageLine(parser);
+        parsed.exitCode = kExitFailure;
+        return parsed;
+    }
     parsed.options = options;
     return parsed;
 }

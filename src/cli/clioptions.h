@@ -23,6 +23,7 @@ struct CliOptions {
     QStringList paths;            // "-" is standard input; none at all means standard input
     QString outputFolder;         // for CliMode::Output
     QStringList excludes;         // globs: copied unconverted with --output, else skipped
+    bool quiet = false;           // nothing on standard output and no summary; failures still
 };
 
 // What the command line asks for: either a run, or text to print and an exit code (help,
@@ -31,6 +32,7 @@ struct ParsedCommandLine {
     std::optional<CliOptions> options;
     QString standardOutput;
     QString errorMessage;  // one line, without the program's name
+    QString usage;         // for standard error after the message; may be empty
     int exitCode = 0;
 };
 
@@ -38,6 +40,9 @@ struct ParsedCommandLine {
 QString cliVersion();
 
 // `arguments` includes the program name first, as QCoreApplication::arguments() gives it.
-ParsedCommandLine parseCommandLine(const QStringList& arguments);
+// Without a PATH the run would read standard input; when that is a terminal, nobody is about
+// to pipe a file in, so the usage is printed instead of waiting in silence.
+ParsedCommandLine parseCommandLine(const QStringList& arguments,
+                                   bool standardInputIsTerminal = false);
 
 }  // namespace norvast

@@ -1,5 +1,6 @@
 #include "cli/clirun.h"
 
+#include "cli/checkreport.h"
 #include "cli/climessages.h"
 #include "cli/clioptions.h"
 #include "cli/clireport.h"
@@ -50,13 +51,6 @@ SplitPath chosenPath(const QString& filePath) {
     return splitChosenPath(QDir::toNativeSeparators(QFileInfo(filePath).absoluteFilePath()));
 }
 
-// The window shows and saves the name as the code page gives it back; a name that does not
-// survive that would make it read, and write, another file.
-void checkNameHeld(const QString& name, const CodePage& codePage) {
-    if (codePage.decode(codePage.encode(name)) != name)
-        throw Exception(climessages::nameNotInCodePage(name, codePage.number()));
-}
-
 // A converter serves one thread at a time, so each thread opens its own.
 const CodePage& threadCodePage(int number) {
     thread_local std::optional<CodePage> codePage;
@@ -88,7 +82,7 @@ public:
         : options_(options),
           streams_(streams),
           codePage_(codePage),
-          report_(streams.errors, streams.errorsIsTerminal) {}
+          report_(streams.errors, streams.errorsIsTerminal && !options.quiet) {}
 
     int run() {
         const std::vector<CliInput> inputs = collectInputs(
@@ -112,7 +106,7 @@ public:
                 report_.progress(i + 1);
             });
         report_.finish();
-        if (options_.mode != CliMode::Filter)
+        if (options_.mode != CliMode::Filter && !options_.quiet)
             report_.message(summary());
 
         if (failures_ > 0)
@@ -153,7 +147,6 @@ private:
             original = decodeSource(standardInput_, codePage);
         } else {
             chosen = chosenPath(input.filePath);
-            checkNameHeld(chosen.name, codePage);
             original = loadSource(LoadPath(chosen.folder, chosen.name), codePage);
         }
         const StringLines source(original.lines);
@@ -178,7 +171,8 @@ private:
                 break;
             case CliMode::Check:
                 if (outcome.changesText)
-                    outcome.output = messages::printablePath(input.displayPath).toUtf8() + '\n';
+                    outcome.output =
+                        checkReport(input.displayPath, original.lines, converted.list());
                 break;
             case CliMode::Diff:
                 if (outcome.changesText)

@@ -28,6 +28,13 @@ bool isTerminal(FILE* stream) {
 #endif
 }
 
+// Takes whatever is written and keeps none of it: standard output under --quiet.
+class DiscardingDevice final : public QIODevice {
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override { return size; }
+};
+
 // Source files and the save format are bytes: no newline translation on the way in or out.
 void useBinaryStreams() {
 #ifdef _WIN32
@@ -52,15 +59,20 @@ int main(int argc, char* argv[]) {
     output.open(stdout, QIODevice::WriteOnly);
     errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
 
-    const norvast::ParsedCommandLine parsed = norvast::parseCommandLine(app.arguments());
+    const norvast::ParsedCommandLine parsed =
+        norvast::parseCommandLine(app.arguments(), isTerminal(stdin));
     if (!parsed.options) {
         output.write(parsed.standardOutput.toUtf8());
         if (!parsed.errorMessage.isEmpty())
             norvast::CliReport(errors, false).message(parsed.errorMessage);
+        errors.write(parsed.usage.toUtf8());
         return parsed.exitCode;
     }
 
-    const norvast::CliStreams streams{input, output, errors, isTerminal(stderr)};
+    DiscardingDevice discarded;
+    discarded.open(QIODevice::WriteOnly);
+    QIODevice& shownOutput = parsed.options->quiet ? static_cast<QIODevice&>(discarded) : output;
+    const norvast::CliStreams streams{input, shownOutput, errors, isTerminal(stderr)};
     try {
         const int exitCode = norvast::runCommandLine(*parsed.options, streams);
         if (!output.flush()) {

@@ -89,7 +89,7 @@ public:
     OutputCopy(const CliOptions& options, const CliStreams& streams, int codePage)
         : options_(options),
           codePage_(codePage),
-          report_(streams.errors, streams.errorsIsTerminal) {}
+          report_(streams.errors, streams.errorsIsTerminal && !options.quiet) {}
 
     int run() {
         const OutputTree tree = planOutputTree(options_.paths, ExcludePatterns(options_.excludes),
@@ -113,7 +113,8 @@ public:
                 report_.progress(i + 1);
             });
         report_.finish();
-        report_.message(summary());
+        if (!options_.quiet)
+            report_.message(summary());
         return failures_ > 0 ? kExitFailure : kExitSuccess;
     }
 

@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
+#include <regex>
+
 namespace norvast::test {
 
 namespace {
@@ -64,6 +67,29 @@ CliResult runCli(const QStringList& arguments, const QByteArray& input,
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+}
+
+std::vector<CheckLine> readCheckLines(const QByteArray& out) {
+    const std::regex matcher(kProblemMatcher);
+    std::vector<CheckLine> lines;
+    for (const std::string& text : splitUtf8Lines(out)) {
+        std::smatch match;
+        if (!std::regex_match(text, match, matcher)) {
+            ADD_FAILURE() << "not a FILE:LINE:COLUMN: line: " << text;
+            continue;
+        }
+        lines.push_back({match[1], std::stoi(match[2]), std::stoi(match[3]), match[4]});
+    }
+    return lines;
+}
+
+std::vector<std::string> checkedFiles(const QByteArray& out) {
+    std::vector<std::string> files;
+    for (const CheckLine& line : readCheckLines(out)) {
+        if (std::find(files.begin(), files.end(), line.file) == files.end())
+            files.push_back(line.file);
+    }
+    return files;
 }
 
 void copyFolder(const QString& source, const QString& target) {

@@ -31,6 +31,22 @@ struct CliResult {
 CliResult runCli(const QStringList& arguments, const QByteArray& input = {},
                  const QString& workingFolder = {});
 
+// A --check line as a problem matcher reads it (the form GitHub's and VS Code's matchers use
+// for compilers): file, line, column and message.
+struct CheckLine {
+    std::string file;
+    int line = 0;
+    int column = 0;
+    std::string message;
+};
+inline const char* const kProblemMatcher = R"(^(.+?):(\d+):(\d+): (.*)$)";
+
+// Every line of --check output through kProblemMatcher; a line it cannot read fails the test.
+std::vector<CheckLine> readCheckLines(const QByteArray& out);
+
+// The files named in --check output, each once, in order.
+std::vector<std::string> checkedFiles(const QByteArray& out);
+
 // Copies a folder's files and subfolders into `target`, which is created.
 void copyFolder(const QString& source, const QString& target);
 

@@ -92,7 +92,6 @@ TEST_P(BadInput, GetsOneLineOnStderrAndExitCode2) {
     ASSERT_TRUE(dir.isValid());
     test::writeBytes(dir.filePath(u"good.bas"_s), "x = 1 ' c\r\n");
     test::writeBytes(dir.filePath(u"broken.rtf"_s), "{\\rtf1\\ansi {\\b unbalanced");
-    test::writeBytes(dir.filePath(u"주석.bas"_s), "x = 1 ' c\r\n");
 
     QStringList arguments;
     for (const QString& argument : GetParam().arguments)
@@ -123,10 +122,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"malformed rich text",
                      {u"DIR/broken.rtf"_s},
                      "norvast-cli: DIR/broken.rtf: Failed to Load Stream"},
-        BadInputCase{"name the code page cannot hold",
-                     {u"--code-page"_s, u"1252"_s, u"DIR/주석.bas"_s},
-                     "norvast-cli: DIR/주석.bas: The name \"주석.bas\" cannot be written in code "
-                     "page 1252"},
         BadInputCase{"several inputs without a mode",
                      {u"DIR/good.bas"_s, u"-"_s},
                      "norvast-cli: several inputs need --in-place, --check or --diff"},
@@ -134,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {u"--check"_s, u"--diff"_s, u"DIR/good.bas"_s},
                      "norvast-cli: --in-place, --check, --diff, --restore and --output exclude "
                      "each other"},
-        BadInputCase{"unknown option", {u"--quiet"_s}, "norvast-cli: Unknown option 'quiet'."}));
+        BadInputCase{"unknown option", {u"--silent"_s}, "norvast-cli: Unknown option 'silent'."}));
 
 }  // namespace
 }  // namespace norvast

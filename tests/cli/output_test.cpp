@@ -341,8 +341,8 @@ TEST_P(Exclude, MatchingSourcesAreCopiedUnconvertedOrSkipped) {
     const test::CliResult check =
         runCli(kCodePage949 + excludeArgs + QStringList{u"--check"_s, input});
     QStringList listed;
-    for (const std::string& line : check.outLines())
-        listed.append(QDir(src()).relativeFilePath(QString::fromStdString(line)));
+    for (const std::string& file : test::checkedFiles(check.out))
+        listed.append(QDir(src()).relativeFilePath(QString::fromStdString(file)));
     QStringList expected;
     for (const QString& source : sources) {
         if (!c.excluded.contains(source) && source != u"App/CWidget.cls"_s)

@@ -67,7 +67,7 @@ const QStringList kProjectWithComments = {
 TEST_F(SampleProject, CheckListsTheFolderWalksModulesThatHoldComments) {
     const test::CliResult result = runCli(kCodePage949 + QStringList{u"--check"_s, work()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.outLines(), inWorkLines(kWalkedWithComments));
+    EXPECT_EQ(test::checkedFiles(result.out), inWorkLines(kWalkedWithComments));
     EXPECT_EQ(result.errLines(),
               std::vector<std::string>{"norvast-cli: 7 files converted, 35 lines, 11 lines "
                                        "changed, 0 failures; 6 files with comments"});
@@ -77,7 +77,7 @@ TEST_F(SampleProject, CheckListsAProjectsModulesInItsOrder) {
     const test::CliResult result =
         runCli(kCodePage949 + QStringList{u"--check"_s, inWork(u"Sample.vbp"_s)});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.outLines(), inWorkLines(kProjectWithComments));
+    EXPECT_EQ(test::checkedFiles(result.out), inWorkLines(kProjectWithComments));
 }
 
 TEST_F(SampleProject, InPlaceWritesWhatTheWindowsSaveWrites) {
@@ -119,7 +119,7 @@ TEST_F(SampleProject, AFileReachedTwiceIsConvertedOnce) {
                                           work() + u"/lib/../modMain.bas"_s,
                                           inWork(u"Sample.vbp"_s), work()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.outLines(),
+    EXPECT_EQ(test::checkedFiles(result.out),
               inWorkLines({u"modMain.bas"_s, u"frmMain.frm"_s, u"lib/modUtil.bas"_s,
                            u"lib/sub/CLog.cls"_s, u"lib/한글모듈.bas"_s, u"Extra.BAS"_s}));
     ASSERT_FALSE(result.errLines().empty());
@@ -228,7 +228,7 @@ TEST_P(Check, ExitCodeTellsWhetherCommentsRemain) {
     std::vector<std::string> listed;
     for (const std::string& name : GetParam().listed)
         listed.push_back(utf8(inWork(QString::fromStdString(name))));
-    EXPECT_EQ(result.outLines(), listed);
+    EXPECT_EQ(test::checkedFiles(result.out), listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(

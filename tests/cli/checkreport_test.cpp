@@ -1,0 +1,80 @@
+// The --check report lines, from a file's original and converted lines.
+#include "cli/checkreport.h"
+
+#include <gtest/gtest.h>
+
+namespace norvast {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct ReportCase {
+    const char* name;
+    QString file;
+    QStringList original;
+    QStringList converted;
+    const char* expected;  // UTF-8
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CheckReport : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(CheckReport, OneLinePerChangedLine) {
+    const ReportCase& c = GetParam();
+    EXPECT_EQ(checkReport(c.file, c.original, c.converted).toStdString(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckReport,
+    ::testing::Values(
+        ReportCase{"unchanged lines give nothing",
+                   u"a.bas"_s,
+                   {u"x = 1"_s, u""_s, u"MsgBox \"Don't\""_s},
+                   {u"x = 1"_s, u""_s, u"MsgBox \"Don't\""_s},
+                   ""},
+        ReportCase{"comment after code, full-line and indented comments",
+                   u"src/a.bas"_s,
+                   {u"x = 1 ' set x"_s, u"' whole"_s, u"y = 2"_s, u"    ' indented"_s},
+                   {u"x = 1 "_s, u""_s, u"y = 2"_s, u"    "_s},
+                   "src/a.bas:1:7: ' set x\n"
+                   "src/a.bas:2:1: ' whole\n"
+                   "src/a.bas:4:5: ' indented\n"},
+        ReportCase{"a continued comment's lines are whole",
+                   u"a.bas"_s,
+                   {u"x = 1 ' a _"_s, u"  b"_s},
+                   {u"x = 1 "_s, u""_s},
+                   "a.bas:1:7: ' a _\n"
+                   "a.bas:2:1:   b\n"},
+        ReportCase{"columns count characters, not bytes",
+                   u"한글.bas"_s,
+                   {u"s = \"한글\" ' 주석"_s},
+                   {u"s = \"한글\" "_s},
+                   "한글.bas:1:10: ' 주석\n"},
+        ReportCase{"a character beyond 16 bits counts once",
+                   u"a.bas"_s,
+                   {u"s = \"😀\" ' c"_s},
+                   {u"s = \"😀\" "_s},
+                   "a.bas:1:9: ' c\n"},
+        ReportCase{"an undecodable byte's escape counts once",
+                   u"a.bas"_s,
+                   {u"s = \"\xDC80\" ' c"_s},
+                   {u"s = \"\xDC80\" "_s},
+                   "a.bas:1:9: ' c\n"},
+        ReportCase{"control characters cannot break the line or drive the terminal",
+                   u"new\nline.bas"_s,
+                   {u"\tx ' \x1b[31mred\r\tz"_s},
+                   {u"\tx "_s},
+                   "new\\nline.bas:1:4: ' \\x1b[31mred\\r\\tz\n"},
+        ReportCase{"place holders in names and comments are text",
+                   u"%1%2.bas"_s,
+                   {u"x ' %1 %3"_s},
+                   {u"x "_s},
+                   "%1%2.bas:1:3: ' %1 %3\n"},
+        ReportCase{
+            "standard input is named -", u"-"_s, {u"x = 1 ' c"_s}, {u"x = 1 "_s}, "-:1:7: ' c\n"}));
+
+}  // namespace
+}  // namespace norvast

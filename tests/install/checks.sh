@@ -1,0 +1,94 @@
+# Checks of an installed Norvast, shared by install-test.sh (a temporary prefix) and
+# package-test.sh (the Debian package installed in /usr). Source it; each check prints what
+# it found wrong and counts it in `failures`.
+
+checks_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+app_id=org.norvast.Norvast
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# Every file of expected-files.txt below PREFIX.
+check_files() {
+    local prefix=$1 file
+    while read -r file; do
+        [[ -z $file || $file == \#* ]] && continue
+        [[ -f $prefix/$file ]] || fail "missing $prefix/$file"
+    done <"$checks_dir/expected-files.txt"
+    [[ -x $prefix/bin/norvast && -x $prefix/bin/norvast-cli ]] || fail "programs not executable"
+}
+
+# The menu entry and the metainfo pass their validators; each icon is a PNG of its size; the
+# manual pages render without a warning.
+check_validators() {
+    local prefix=$1 size png info page warnings
+    desktop-file-validate "$prefix/share/applications/$app_id.desktop" ||
+        fail "desktop-file-validate"
+    appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+        fail "appstreamcli validate"
+    for png in "$prefix"/share/icons/hicolor/*/apps/$app_id.png; do
+        size=$(basename "$(dirname "$(dirname "$png")")")
+        info=$(file -b "$png")
+        [[ $info == "PNG image data, ${size/x/ x }, 8-bit/color RGBA"* ]] ||
+            fail "$png: $info"
+    done
+    for page in "$prefix"/share/man/man1/norvast.1.gz "$prefix"/share/man/man1/norvast-cli.1.gz; do
+        warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+        [[ -z $warnings ]] || fail "$page: $warnings"
+        MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | grep -q "EXIT STATUS" ||
+            fail "$page: no EXIT STATUS section"
+    done
+}
+
+# The MIME database that XDG_DATA_DIRS leads to gives the Visual Basic files their types, and
+# LaTeX classes keep theirs. PROBE is norvast_mimeprobe.
+check_mime_types() {
+    local probe=$1 work
+    work=$(mktemp -d)
+    printf 'Attribute VB_Name = "m"\r\n' >"$work/m.bas"
+    printf 'VERSION 5.00\r\nBegin VB.Form f\r\n' >"$work/f.frm"
+    printf 'VERSION 1.0 CLASS\r\nBEGIN\r\n' >"$work/c.cls"
+    printf '%% a LaTeX class\n\\NeedsTeXFormat{LaTeX2e}\n' >"$work/t.cls"
+    printf 'VERSION 5.00\r\nBegin VB.UserControl u\r\n' >"$work/u.ctl"
+    printf 'VERSION 5.00\r\nBegin VB.PropertyPage p\r\n' >"$work/p.pag"
+    printf 'VERSION 5.00\r\nBegin VB.UserDocument d\r\n' >"$work/d.dob"
+    printf 'Type=Exe\r\nModule=m; m.bas\r\n' >"$work/x.vbp"
+    local expected actual
+    expected=$(printf '%s\n' text/x-vb6-module text/x-vb6-form text/x-vb6-class text/x-tex \
+        text/x-vb6-usercontrol text/x-vb6-propertypage text/x-vb6-userdocument text/x-vb6-project)
+    actual=$("$probe" "$work"/{m.bas,f.frm,c.cls,t.cls,u.ctl,p.pag,d.dob,x.vbp})
+    rm -rf "$work"
+    [[ $actual == "$expected" ]] || fail "MIME types: got" $actual
+}
+
+# The installed norvast-cli converts and checks a module.
+check_cli() {
+    local cli=$1 work out status=0
+    work=$(mktemp -d)
+    printf 'x = 1 '"'"' set x\r\ny = 2\r\n' >"$work/m.bas"
+    out=$("$cli" --check --code-page 949 "$work/m.bas" 2>/dev/null) || status=$?
+    [[ $status == 1 && $out == "$work/m.bas:1:7: ' set x" ]] ||
+        fail "norvast-cli --check: exit $status, output: $out"
+    "$cli" --in-place --quiet --code-page 949 "$work/m.bas" || fail "norvast-cli --in-place"
+    [[ $(cat "$work/m.bas") == $'x = 1 \r\ny = 2\r' && -f $work/backup/m.bas ]] ||
+        fail "norvast-cli --in-place did not convert and back up"
+    rm -rf "$work"
+}
+
+# Bash completion offers exactly the options that norvast-cli --help lists.
+check_completion() {
+    local prefix=$1 offered listed
+    offered=$(bash -c '
+        source /usr/share/bash-completion/bash_completion
+        source "$1/share/bash-completion/completions/norvast-cli"
+        COMP_WORDS=(norvast-cli --); COMP_CWORD=1; COMP_LINE="norvast-cli --"
+        COMP_POINT=${#COMP_LINE}
+        _norvast_cli norvast-cli -- norvast-cli
+        printf "%s\n" "${COMPREPLY[@]}"' bash "$prefix" | sort)
+    listed=$("$prefix/bin/norvast-cli" --help |
+        sed -n '/^Options:/,/^Arguments:/p' | grep -o -- '--[a-z][a-z-]*' | sort -u)
+    [[ $offered == "$listed" ]] || fail "completion offers:" $offered "; --help lists:" $listed
+}
