@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Norvast and runs every test: unit, window (headless), command line and real display.
+# In this build a compiler warning stops the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
+scripts/build.sh -DNORVAST_WERROR=ON
 build_dir=${BUILD_DIR:-build}
 
 # The Debian package, installed and removed again (root only; see the script). Before CTest,
@@ -14,3 +15,9 @@ else
 fi
 
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+
+# The tests again under AddressSanitizer, UndefinedBehaviorSanitizer and ThreadSanitizer, in
+# builds of their own (NORVAST_SANITIZERS=0 leaves them out while iterating).
+if [[ ${NORVAST_SANITIZERS:-1} != 0 ]]; then
+    scripts/test-sanitizers.sh
+fi

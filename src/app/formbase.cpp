@@ -1,6 +1,9 @@
 #include "app/formbase.h"
 
+#include "app/changedlines.h"
+#include "app/keyboard.h"
 #include "app/layout.h"
+#include "app/outsidefile.h"
 #include "app/viewsync.h"
 #include "convert/conversionrun.h"
 #include "files/versionedsave.h"
@@ -10,13 +13,16 @@
 #include "platform/exception.h"
 #include "platform/messages.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/inputhold.h"
 #include "platform/widgets/opendialog.h"
 #include "platform/widgets/progressbar.h"
 #include "platform/widgets/textview.h"
 
+#include <QDropEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMimeData>
 #include <QPushButton>
 
 namespace norvast {
@@ -65,6 +71,25 @@ void TfrmBase::bindEvents() {
     bindEvent(btnFileLoad, &QPushButton::clicked, this, &TfrmBase::btnFileLoadClick);
     bindEvent(btnCommentDelete, &QPushButton::clicked, this, &TfrmBase::btnCommentDeleteClick);
     bindEvent(btnTransFileSave, &QPushButton::clicked, this, &TfrmBase::btnTransFileSaveClick);
+    installKeyboard(*this);
+}
+
+void TfrmBase::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFile(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TfrmBase::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedFile(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TfrmBase::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = droppedFile(*event->mimeData());
+    if (!file)
+        return;
+    event->acceptProposedAction();
+    openFromOutside(*file);
 }
 
 bool TfrmBase::event(QEvent* event) {
@@ -99,18 +124,7 @@ void TfrmBase::FormResize(QObject*) {
     // The window's own sizes are read through frmBase; a window that outlives it (once frmBase
     // is cleared) reads its own instead of reaching through a null pointer.
     const TfrmBase& window = frmBase != nullptr ? *frmBase : *this;
-    const LayoutResult place = computeLayout({
-        .windowOuterWidth = window.frameGeometry().width(),
-        .windowClientWidth = window.width(),
-        .titleClientHeight = lblFileSelectTitle->height(),
-        .folderClientHeight = lblLoadFolder->height(),
-        .nameClientHeight = lblLoadFileName->height(),
-        .progressClientHeight = pbTransStatus->height(),
-        .loadButtonClientHeight = btnFileLoad->height(),
-        .groupOuterHeight = pnlGroup->height(),
-        .deleteButtonOuterWidth = btnCommentDelete->width(),
-        .saveButtonClientWidth = btnTransFileSave->width(),
-    });
+    const LayoutResult place = computeLayout(layoutInput(window));
     pnlPostFile->resize(place.postPanelWidth, pnlPostFile->height());
     btnFileLoad->move(btnFileLoad->x(), place.buttonsTop);
     btnCommentDelete->move(btnCommentDelete->x(), place.buttonsTop);
@@ -123,11 +137,36 @@ void TfrmBase::FormResize(QObject*) {
     layout()->setGeometry(rect());
 }
 
+LayoutInput TfrmBase::layoutInput(const QWidget& window) const {
+    return {
+        .windowOuterWidth = window.frameGeometry().width(),
+        .windowClientWidth = window.width(),
+        .titleClientHeight = lblFileSelectTitle->height(),
+        .folderClientHeight = lblLoadFolder->height(),
+        .nameClientHeight = lblLoadFileName->height(),
+        .progressClientHeight = pbTransStatus->height(),
+        .loadButtonClientHeight = btnFileLoad->height(),
+        .groupOuterHeight = pnlGroup->height(),
+        .deleteButtonOuterWidth = btnCommentDelete->width(),
+        .saveButtonClientWidth = btnTransFileSave->width(),
+    };
+}
+
 void TfrmBase::btnCommentDeleteClick(QObject*) {
     UpdateSaveButtonState();
+    // The run holds the window's thread; what the user does meanwhile is dropped when it ends
+    // instead of being carried out after it.
+    const InputHold hold;
     BarProgress progress(*pbTransStatus);
     runConversion(rePreFile->lines(), rePostFile->lines(), codePage(), &progress, kPausePerLine);
     UpdateSaveButtonState();
+    const ChangedLines changed = findChangedLines(rePreFile->lines(), rePostFile->lines());
+    rePreFile->setLineMarks(changed.original);
+    rePostFile->setLineMarks(changed.converted);
+}
+
+void TfrmBase::openFromOutside(const QString& path) {
+    Application::dispatch([&] { loadChosenFile(chosenPathFromOutside(path)); });
 }
 
 QString TfrmBase::LoadPath() const {
@@ -149,7 +188,11 @@ QString TfrmBase::BackupFilePath() const {
 void TfrmBase::btnFileLoadClick(QObject*) {
     if (!OpenDialog->Execute())
         return;
-    const SplitPath chosen = splitChosenPath(OpenDialog->fileName());
+    loadChosenFile(OpenDialog->fileName());
+}
+
+void TfrmBase::loadChosenFile(const QString& path) {
+    const SplitPath chosen = splitChosenPath(path);
     // The name is shown and used as the 8-bit code page gives it back.
     const QString name = codePage().decode(codePage().encode(chosen.name));
 

@@ -19,6 +19,7 @@ class FileOpenDialog;
 class ProgressBar;
 class TextView;
 class ViewSync;
+struct LayoutInput;
 
 // The main window: one source file shown twice, before and after comment removal, with the
 // buttons that load, convert and save it. The current file lives only in the captions of
@@ -62,6 +63,13 @@ public:
 
     void UpdateSaveButtonState();
 
+    // Loads the file at `path` as a confirmed open dialog does: labels, views, backup folder,
+    // captions and the save button's state.
+    void loadChosenFile(const QString& path);
+    // Loads a file handed over from outside (the command line, a drop) the same way; a failure
+    // is shown in the error box.
+    void openFromOutside(const QString& path);
+
     // The current file's paths, read from the two labels at the moment of the call.
     QString LoadPath() const;
     QString SourcePath() const;
@@ -73,12 +81,17 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createComponents();
     void createSelectFilePanel();
     void createViewPanels();
     void bindEvents();
+    void setMinimumWindowSize();
+    LayoutInput layoutInput(const QWidget& window) const;
 
     std::unique_ptr<CodePage> codePage_;
     std::unique_ptr<FileOpenDialog> openDialog_;

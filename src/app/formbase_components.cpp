@@ -2,6 +2,7 @@
 // its design. Sizes are at 96 pixels per inch; the toolkit scales them on other screens.
 #include "app/appicon.h"
 #include "app/formbase.h"
+#include "app/layout.h"
 #include "platform/widgets/alignlayout.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/opendialog.h"
@@ -97,6 +98,7 @@ void TfrmBase::createComponents() {
     setFont(tahoma());
     paint(this, clBtnFace);
     resize(765, 630);
+    setAcceptDrops(true);  // a file dropped anywhere on the window is loaded
 
     createSelectFilePanel();
     createViewPanels();
@@ -115,6 +117,17 @@ void TfrmBase::createComponents() {
     setTabOrder(btnCommentDelete, btnTransFileSave);
     setTabOrder(btnTransFileSave, rePreFile);
     setTabOrder(rePreFile, rePostFile);
+    setMinimumWindowSize();
+}
+
+// Below this size the layout rule would put the buttons over one another, or leave no room
+// for the views under the captions.
+void TfrmBase::setMinimumWindowSize() {
+    constexpr int kViewMinimumHeight = 48;
+    const int width = minimumClientWidth(layoutInput(*this), btnFileLoad->width());
+    const int height = computeLayout(layoutInput(*this)).selectPanelHeight +
+                       lblOrgFileName->height() + kViewMinimumHeight;
+    setMinimumSize(width, height);
 }
 
 void TfrmBase::createSelectFilePanel() {
@@ -183,6 +196,7 @@ void TfrmBase::createViewPanels() {
         label("lblTransFileName", pnlPostFile, {0, 0, 381, 13}, QStringLiteral("주석 제거 버전"),
               Qt::AlignHCenter, clGradientActiveCaption);
     rePostFile = view("rePostFile", pnlPostFile, {0, 13, 381, 512});
+    rePreFile->shareRowsWith(*rePostFile);
     auto* post = new AlignLayout(pnlPostFile);
     post->addWidget(lblTransFileName, Align::Top);
     post->addWidget(rePostFile, Align::Client);

@@ -15,4 +15,16 @@ LayoutResult computeLayout(const LayoutInput& in) {
     return out;
 }
 
+int minimumClientWidth(const LayoutInput& in, int loadButtonWidth) {
+    // The halves truncate, so the gaps do not grow evenly with the width; try each width.
+    for (int width = 0;; ++width) {
+        LayoutInput sized = in;
+        sized.windowClientWidth = width;
+        const LayoutResult place = computeLayout(sized);
+        if (place.loadButtonLeft + loadButtonWidth <= place.deleteButtonLeft &&
+            place.deleteButtonLeft + in.deleteButtonOuterWidth <= place.saveButtonLeft)
+            return width;
+    }
+}
+
 }  // namespace norvast

@@ -34,4 +34,8 @@ struct LayoutResult {
 // window a button may stand partly outside the panel.
 LayoutResult computeLayout(const LayoutInput& in);
 
+// The smallest client width at which the rule sets the three buttons side by side, in their
+// order and without overlap, for the sizes in `in` (its widths are not read).
+int minimumClientWidth(const LayoutInput& in, int loadButtonWidth);
+
 }  // namespace norvast

@@ -1,23 +1,19 @@
-// Starts the application: one window, served until it is closed. The program reads no
-// arguments, environment or configuration of its own, and its exit code is always 0.
+// Starts the application: one window, served until it is closed, with the file named on the
+// command line loaded, if any. The exit code is always 0.
 #include "app/formbase.h"
+#include "app/startup.h"
 #include "platform/codepage.h"
 #include "platform/process.h"
 #include "platform/widgets/application.h"
 
 #include <QApplication>
-#include <QScreen>
 
 namespace {
 
 void runMainWindow() {
-    auto* form = new norvast::TfrmBase(norvast::CodePage::system());
+    norvast::TfrmBase* form =
+        norvast::showMainWindow(norvast::CodePage::system(), QCoreApplication::arguments());
     form->setAttribute(Qt::WA_DeleteOnClose);
-    if (const QScreen* screen = form->screen()) {
-        const QRect area = screen->availableGeometry();
-        form->move(area.center() - form->rect().center());
-    }
-    form->show();
     QApplication::exec();
 }
 

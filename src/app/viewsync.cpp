@@ -176,8 +176,8 @@ std::unique_ptr<ViewSync::Filter> ViewSync::install(const ViewParts& own, const 
     };
     for (const auto& [ownBar, otherBar] : bars) {
         QObject::connect(ownBar, &QAbstractSlider::actionTriggered, filter.get(),
-                         [this, ownBar, otherBar](int action) {
-                             relayScrollRequest(*ownBar, *otherBar, action);
+                         [this, own, other, ownBar, otherBar](int action) {
+                             relayScrollRequest(own, other, *ownBar, *otherBar, action);
                          });
     }
     return filter;
@@ -224,12 +224,15 @@ bool ViewSync::relayInput(const ViewParts& own, const ViewParts& other, QObject*
     if (isMouseInput(type))
         noEdits.emplace(*other.view);
     QCoreApplication::sendEvent(target, copy.get());
+    noEdits.reset();
+    alignView(*other.view, *own.view);
     // The event has had its own view's handling; the filters behind this one must not run it
     // again. Whether it was accepted stays the own view's answer.
     return true;
 }
 
-void ViewSync::relayScrollRequest(QScrollBar& own, QScrollBar& other, int action) {
+void ViewSync::relayScrollRequest(const ViewParts& ownView, const ViewParts& otherView,
+                                  QScrollBar& own, QScrollBar& other, int action) {
     // Wheel turns and copies move scroll bars too; they are relayed as what they are.
     if (relaying_ || action == QAbstractSlider::SliderNoAction)
         return;
@@ -241,6 +244,14 @@ void ViewSync::relayScrollRequest(QScrollBar& own, QScrollBar& other, int action
         other.setSliderPosition(own.sliderPosition());  // the thumb asks for the same position
     else
         other.triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
+    alignView(*otherView.view, *ownView.view);
+}
+
+void ViewSync::alignView(TextView& view, const TextView& leader) {
+    // Each view carries out the input by its own measures: a caret that lands in a shorter
+    // line scrolls its view less far sideways. The view the input reached leads.
+    view.verticalScrollBar()->setValue(leader.verticalScrollBar()->value());
+    view.horizontalScrollBar()->setValue(leader.horizontalScrollBar()->value());
 }
 
 }  // namespace norvast

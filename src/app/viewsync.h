@@ -23,8 +23,9 @@ bool IsMirroredMessage(const QEvent& event);
 // Keeps the two views moving together. Filters on each view, its viewport and its scroll bars
 // let the view handle the user's input first and then hand a copy to the other view's own
 // handling, past that view's filter: one input yields one handling in each view and never comes
-// back. What the program itself does to a view (loading, clearing, appending, reading) makes no
-// input and stays in that view.
+// back. Afterwards the other view is put on the first line and horizontal offset of the view
+// the input reached, as far as its own text reaches. What the program itself does to a view
+// (loading, clearing, appending, reading) makes no input and stays in that view.
 class ViewSync {
 public:
     ViewSync(TextView& preFile, TextView& postFile);
@@ -53,7 +54,10 @@ private:
     std::unique_ptr<Filter> install(const ViewParts& own, const ViewParts& other,
                                     bool (ViewSync::*wndProc)(QObject*, QEvent*));
     bool relayInput(const ViewParts& own, const ViewParts& other, QObject* watched, QEvent* event);
-    void relayScrollRequest(QScrollBar& own, QScrollBar& other, int action);
+    void relayScrollRequest(const ViewParts& ownView, const ViewParts& otherView, QScrollBar& own,
+                            QScrollBar& other, int action);
+    // Puts `view` on the first line and horizontal offset that `leader` shows.
+    static void alignView(TextView& view, const TextView& leader);
 
     ViewParts preFile_;
     ViewParts postFile_;

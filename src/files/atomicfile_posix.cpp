@@ -73,21 +73,7 @@ QByteArray randomTemporaryName(const QByteArray& folder) {
            QByteArray::number(QRandomGenerator::global()->generate64(), 16) + kTemporarySuffix;
 }
 
-SaveStepHook& stepHook() {
-    static SaveStepHook hook;
-    return hook;
-}
-
 }  // namespace
-
-void setSaveStepHookForTesting(SaveStepHook hook) {
-    stepHook() = std::move(hook);
-}
-
-void beforeSaveStep(std::string_view step) {
-    if (stepHook())
-        stepHook()(step);
-}
 
 ResolvedFile resolveFile(const QString& path) {
     constexpr int kMaxLinks = 40;
@@ -390,13 +376,6 @@ void removeStaleTemporaries(const QString& folder) {
         ::close(fd);
     }
     ::closedir(dir);
-}
-
-void writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    const ResolvedFile target = resolveFile(path);
-    checkReplaceable(path, target);
-    PendingFile file(QFileInfo(target.path).path(), path, bytes, target.access);
-    file.publishOver(target.path);
 }
 
 }  // namespace norvast

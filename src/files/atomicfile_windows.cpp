@@ -44,11 +44,6 @@ std::wstring native(const QString& path) {
     throw Exception(messages::streamWriteError(absolutePath(path), windowsErrorText(error)));
 }
 
-SaveStepHook& stepHook() {
-    static SaveStepHook hook;
-    return hook;
-}
-
 QString temporaryPath(const QString& folder) {
     return QDir(folder).filePath(QLatin1String(kTemporaryPrefix) +
                                  QString::number(QRandomGenerator::global()->generate64(), 16) +
@@ -56,15 +51,6 @@ QString temporaryPath(const QString& folder) {
 }
 
 }  // namespace
-
-void setSaveStepHookForTesting(SaveStepHook hook) {
-    stepHook() = std::move(hook);
-}
-
-void beforeSaveStep(std::string_view step) {
-    if (stepHook())
-        stepHook()(step);
-}
 
 ResolvedFile resolveFile(const QString& path) {
     if (path.isEmpty())
@@ -203,13 +189,6 @@ void removeStaleTemporaries(const QString& folder) {
                       QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names)
         QFile::remove(dir.filePath(name));
-}
-
-void writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    const ResolvedFile target = resolveFile(path);
-    checkReplaceable(path, target);
-    PendingFile file(QFileInfo(target.path).path(), path, bytes, target.access);
-    file.publishOver(target.path);
 }
 
 }  // namespace norvast

@@ -80,6 +80,7 @@ protected:
     void SetUp() override {
         form = test::showMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->setMinimumSize(0, 0);  // the rule itself, also below the window's minimum
     }
     std::unique_ptr<TfrmBase> form;
 };
@@ -112,6 +113,7 @@ TEST(WindowLayout, MiddleButtonLeftTruncatesTowardZeroOnTheRealWindow) {
         int saveLeft;
     };
     TfrmBase form{CodePage(949)};
+    form.setMinimumSize(0, 0);  // the rule itself, also below the window's minimum
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     for (const Case& c : {Case{764, 333, 645}, Case{100, 1, -19}, Case{60, -18, -59}}) {

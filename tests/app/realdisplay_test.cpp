@@ -1,6 +1,7 @@
 // The main window on a real X display (run-xvfb-test.sh starts one), driven by real input
 // through XTest: what the user does with the mouse and keyboard reaches the window the way it
 // would on a desktop.
+#include "realdisplay.h"
 #include "app/formbase.h"
 #include "app/layout.h"
 #include "platform/codepage.h"
@@ -26,20 +27,11 @@
 namespace norvast {
 namespace {
 
-constexpr int kLeft = 1;
-constexpr int kMiddle = 2;
-constexpr int kWheelDown = 5;
-
-// Waits until `condition` holds, serving the window's events meanwhile.
-template <class Condition>
-bool eventually(Condition condition) {
-    return QTest::qWaitFor(condition, 5000);
-}
-
-// Serves events for a while, so that anything still coming (an echo) would have arrived.
-void settle() {
-    QTest::qWait(150);
-}
+using test::eventually;
+using test::kLeft;
+using test::kMiddle;
+using test::kWheelDown;
+using test::settle;
 
 QString numberedLines(int count) {
     QStringList lines;
@@ -91,14 +83,21 @@ protected:
     TextView* post = nullptr;
 };
 
-TEST_F(RealDisplay, WheelTurnOverOneViewScrollsBothOnce) {
+TEST_F(RealDisplay, WheelTurnOverOneViewScrollsBothAlike) {
+    pointAt(pre->viewport(), {80, 80});
+    input.click(kWheelDown);
+    ASSERT_TRUE(eventually([this] { return vertical(pre) > 0; }));
+    settle();
+    EXPECT_EQ(vertical(post), vertical(pre));
+}
+
+TEST_F(RealDisplay, AViewOutOfStepIsBroughtToTheOtherByTheNextInput) {
     post->verticalScrollBar()->setValue(10);
     pointAt(pre->viewport(), {80, 80});
     input.click(kWheelDown);
     ASSERT_TRUE(eventually([this] { return vertical(pre) > 0; }));
     settle();
-    const int step = vertical(pre);
-    EXPECT_EQ(vertical(post), 10 + step);
+    EXPECT_EQ(vertical(post), vertical(pre));
 }
 
 TEST_F(RealDisplay, DraggingAThumbMovesBothViews) {

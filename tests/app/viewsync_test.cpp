@@ -275,8 +275,8 @@ protected:
     TextView* post = nullptr;
 };
 
-TEST_F(SyncedViews, OneWheelTurnScrollsEachViewOnceByItsOwnMeasure) {
-    // Different starting lines tell one turn per view from a copied position or a double turn.
+TEST_F(SyncedViews, OneWheelTurnScrollsEachViewOnceAndLeavesThemOnOneLine) {
+    // A view out of step is brought to the line of the view under the pointer.
     post->verticalScrollBar()->setValue(10);
     InputRecorder preInput(pre->viewport());
     InputRecorder postInput(post->viewport(), [this] { return vertical(pre); });
@@ -285,7 +285,7 @@ TEST_F(SyncedViews, OneWheelTurnScrollsEachViewOnceByItsOwnMeasure) {
 
     const int step = vertical(pre);
     EXPECT_GT(step, 0);
-    EXPECT_EQ(vertical(post), 10 + step);
+    EXPECT_EQ(vertical(post), step);
     EXPECT_EQ(preInput.count(QEvent::Wheel), 1);
     EXPECT_EQ(postInput.count(QEvent::Wheel), 1);
     // The view under the pointer has scrolled before the copy reaches the other one.
@@ -293,15 +293,19 @@ TEST_F(SyncedViews, OneWheelTurnScrollsEachViewOnceByItsOwnMeasure) {
 
     sendWheel(post->viewport(), {0, 120});
     EXPECT_EQ(vertical(pre), 0);
-    EXPECT_EQ(vertical(post), 10);
+    EXPECT_EQ(vertical(post), 0);
 }
 
 TEST_F(SyncedViews, WheelOverAScrollBarIsRelayedOnceNotAlsoAsAScrollRequest) {
-    post->verticalScrollBar()->setValue(10);
+    InputRecorder postBar(post->verticalScrollBar());
+    int postMoves = 0;
+    QObject::connect(post->verticalScrollBar(), &QScrollBar::valueChanged, [&] { ++postMoves; });
     sendWheel(pre->verticalScrollBar(), {0, -120});
     const int step = vertical(pre);
     EXPECT_GT(step, 0);
-    EXPECT_EQ(vertical(post), 10 + step);
+    EXPECT_EQ(vertical(post), step);
+    EXPECT_EQ(postBar.count(QEvent::Wheel), 1);
+    EXPECT_EQ(postMoves, 1);
 }
 
 TEST_F(SyncedViews, HorizontalWheelScrollsBothSideways) {
@@ -338,17 +342,14 @@ void PrintTo(const BarCase& c, std::ostream* os) {
 
 class ScrollBarRequests : public SyncedViews, public ::testing::WithParamInterface<BarCase> {};
 
-TEST_P(ScrollBarRequests, MoveTheOtherViewByItsOwnStep) {
-    pre->verticalScrollBar()->setValue(3);  // the other view keeps its own position
+TEST_P(ScrollBarRequests, MoveTheOtherViewToTheSameLine) {
+    pre->verticalScrollBar()->setValue(3);  // out of step until the request
     QScrollBar* bar = post->verticalScrollBar();
-    const int before = vertical(post);
     QTest::mouseClick(bar, Qt::LeftButton, {}, barPart(bar, GetParam().part).center());
-    const int moved = vertical(post) - before;
-    ASSERT_GT(moved, 0);
-    const QScrollBar* other = pre->verticalScrollBar();
     const int step =
-        GetParam().part == QStyle::SC_ScrollBarAddLine ? other->singleStep() : other->pageStep();
-    EXPECT_EQ(vertical(pre), 3 + step);
+        GetParam().part == QStyle::SC_ScrollBarAddLine ? bar->singleStep() : bar->pageStep();
+    EXPECT_EQ(vertical(post), step);
+    EXPECT_EQ(vertical(pre), step);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, ScrollBarRequests,
@@ -356,21 +357,19 @@ INSTANTIATE_TEST_SUITE_P(Parts, ScrollBarRequests,
                                            BarCase{"PageArea", QStyle::SC_ScrollBarAddPage}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SyncedViews, SidewaysArrowMovesTheOtherViewOnlyWhenItHasWideLines) {
-    struct Case {
-        QString postText;
-        bool postMoves;
-    };
-    for (const Case& c : {Case{QString(400, u'w'), true}, Case{QStringLiteral("short"), false}}) {
+// The views share the extent of their widest line, so a view whose own lines are short scrolls
+// along all the same.
+TEST_F(SyncedViews, SidewaysArrowMovesTheOtherViewAlikeWhateverItsLines) {
+    for (const QString& postText : {QString(400, u'w'), QStringLiteral("short")}) {
         pre->setPlainText(QString(400, u'w'));
-        post->setPlainText(c.postText);
+        post->setPlainText(postText);
         QScrollBar* bar = pre->horizontalScrollBar();
-        ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return bar->isVisible() && post->horizontalScrollBar()->maximum() > 0; }));
         QTest::mouseClick(bar, Qt::LeftButton, {},
                           barPart(bar, QStyle::SC_ScrollBarAddLine).center());
         EXPECT_EQ(horizontal(pre), bar->singleStep());
-        EXPECT_EQ(horizontal(post), c.postMoves ? post->horizontalScrollBar()->singleStep() : 0)
-            << c.postText.toStdString();
+        EXPECT_EQ(horizontal(post), horizontal(pre)) << postText.toStdString();
     }
 }
 

@@ -47,10 +47,30 @@ void XTestInput::click(int button) {
     release(button);
 }
 
-void XTestInput::tapKey(const char* keysymName) {
-    const KeyCode code = XKeysymToKeycode(asDisplay(display_), XStringToKeysym(keysymName));
-    XTestFakeKeyEvent(asDisplay(display_), code, True, CurrentTime);
-    XTestFakeKeyEvent(asDisplay(display_), code, False, CurrentTime);
+void XTestInput::tapKey(const char* keysymName, std::initializer_list<const char*> held) {
+    Display* display = asDisplay(display_);
+    auto code = [display](const char* name) {
+        return XKeysymToKeycode(display, XStringToKeysym(name));
+    };
+    for (const char* modifier : held)
+        XTestFakeKeyEvent(display, code(modifier), True, CurrentTime);
+    XTestFakeKeyEvent(display, code(keysymName), True, CurrentTime);
+    XTestFakeKeyEvent(display, code(keysymName), False, CurrentTime);
+    for (const char* modifier : held)
+        XTestFakeKeyEvent(display, code(modifier), False, CurrentTime);
+    flush();
+}
+
+void XTestInput::requestClose(unsigned long windowId) {
+    Display* display = asDisplay(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(windowId);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, Window(windowId), False, NoEventMask, &event);
     flush();
 }
 

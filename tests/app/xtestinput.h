@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QSize>
 
+#include <initializer_list>
+
 namespace norvast::test {
 
 // Real input through the X server's XTest extension: the server treats it as coming from the
@@ -23,8 +25,12 @@ public:
     void release(int button);
     void click(int button);
 
-    // Keys by their keysym names: "Down", "x", "Delete".
-    void tapKey(const char* keysymName);
+    // Keys by their keysym names: "Down", "x", "Delete"; `held` are pressed around the tap
+    // ("Control_L").
+    void tapKey(const char* keysymName, std::initializer_list<const char*> held = {});
+
+    // Asks a top-level window to close, as a window manager's close button does.
+    void requestClose(unsigned long windowId);
 
     // Asks the server to resize a top-level window, as a window manager would.
     void resizeWindow(unsigned long windowId, QSize size);

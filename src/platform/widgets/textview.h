@@ -2,10 +2,18 @@
 
 #include "platform/lines.h"
 
+#include <QColor>
+#include <QList>
 #include <QPlainTextEdit>
+
+#include <memory>
+
+class QPalette;
 
 namespace norvast {
 
+class RowLayout;
+class RowMetrics;
 class TextView;
 
 // The line list of a text view. Lines are read from the document's blocks, never through
@@ -32,18 +40,62 @@ private:
     friend class TextView;
 };
 
-// An editable text view that never wraps: every line is one row and scrolls sideways.
+// A marked line of a view: its row gets a light background, and the text from `fromColumn` on
+// a stronger one (none when `fromColumn` is past the line's end).
+struct LineMark {
+    int line = 0;
+    int fromColumn = 0;
+
+    bool operator==(const LineMark&) const = default;
+};
+
+// The backgrounds of marked lines, mixed from the palette's base and highlight colours, so
+// that they stay light against dark text on a light theme and dark against light text on a
+// dark one.
+struct MarkColors {
+    QColor row;
+    QColor part;
+};
+MarkColors markColorsFor(const QPalette& palette);
+
+// An editable text view that never wraps: every line is one row and scrolls sideways. All rows
+// have one height, whatever script a line holds.
 class TextView : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TextView(QWidget* parent = nullptr);
+    ~TextView() override;
 
     Lines& lines() { return lines_; }
     const Lines& lines() const { return lines_; }
     void setLines(const QStringList& lines) { lines_.assign(lines); }
 
+    // From now on this view and `other` have rows of one height with a common baseline, and
+    // the same sideways extent, so the same line stands at the same height in both and both
+    // scroll equally far.
+    void shareRowsWith(TextView& other);
+    int rowHeight() const;
+    // Where the row of line `line` stands in the viewport.
+    QRectF rowRect(int line) const;
+
+    // Replaces the marks. They stay with their lines while the text is edited and go with a
+    // new text (setLines, clear).
+    void setLineMarks(const QList<LineMark>& marks);
+    QList<LineMark> lineMarks() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    void paintMarks(const QRect& area);
+
     ViewLines lines_;
+    std::shared_ptr<RowMetrics> rows_;
+    RowLayout* layout_ = nullptr;
 };
 
 }  // namespace norvast

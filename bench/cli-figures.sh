@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The command line's speed and memory against baselines on the same files, each pair timed
+# alternately (bench/alternate.sh: medians and their ratio). Asserts nothing.
+#
+#   bench/cli-figures.sh [BUILD_FOLDER [RUNS]]      (defaults: build, 5)
+#
+# Needs cloc and GNU time (/usr/bin/time) for the cloc row and peak memory.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd)
+runs=${2:-5}
+cli=$build/src/norvast-cli
+corpus_tool=$build/bench/norvast-cli-corpus
+copy_tool=$build/bench/norvast-durable-copy
+for tool in "$cli" "$corpus_tool" "$copy_tool"; do
+    [[ -x $tool ]] || { echo "missing $tool: build it first" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$corpus_tool" "$work/corpus" 200 10485760 >/dev/null
+# One large module: 65,534 lines of the same kind of code.
+"$corpus_tool" "$work/big-source" 1 4000000 >/dev/null
+head -n 65534 "$work"/big-source/* >"$work/big.bas"
+sync
+
+files=$(find "$work/corpus" -type f | sort)
+alt() { "$here/alternate.sh" "$runs" "$@"; }
+
+echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "corpus: $(echo "$files" | wc -l) modules, $(du -sk "$work/corpus" | cut -f1) KiB;" \
+    "large module: $(wc -l <"$work/big.bas") lines, $(du -k "$work/big.bas" | cut -f1) KiB"
+alt "--check corpus / grep -c \"'\"" \
+    "'$cli' --code-page 949 --check '$work/corpus'" "grep -c \"'\" $(echo $files)"
+alt "filter 65,534 lines / cat" \
+    "'$cli' --code-page 949 '$work/big.bas'" "cat '$work/big.bas'"
+if command -v cloc >/dev/null; then
+    mkdir -p "$work/cloc-out"
+    alt "--check corpus / cloc --strip-comments" \
+        "'$cli' --code-page 949 --check '$work/corpus'" \
+        "cd '$work/cloc-out' && cloc --quiet --strip-comments=nc '$work/corpus'"
+fi
+alt "--diff corpus / --check corpus" \
+    "'$cli' --code-page 949 --diff '$work/corpus'" "'$cli' --code-page 949 --check '$work/corpus'"
+# The copy runs on 8 processes, as norvast-cli runs its files on 8 threads.
+alt "--in-place / durable byte copy (fresh copies)" \
+    "rm -rf '$work/a' && cp -r '$work/corpus' '$work/a' && '$cli' --code-page 949 --in-place '$work/a'" \
+    "rm -rf '$work/b' && cp -r '$work/corpus' '$work/b' && printf '%s\\0' '$work'/b/* | xargs -0 -n 25 -P 8 '$copy_tool'"
+if command -v taskset >/dev/null && (($(nproc) > 1)); then
+    alt "--check: 1 core / all cores" \
+        "taskset -c 0 '$cli' --code-page 949 --check '$work/corpus'" \
+        "'$cli' --code-page 949 --check '$work/corpus'"
+fi
+if [[ -x /usr/bin/time ]]; then
+    peak=$(/usr/bin/time -f %M "$cli" --code-page 949 "$work/big.bas" 2>&1 >/dev/null | tail -1)
+    size=$(du -k "$work/big.bas" | cut -f1)
+    awk -v p="$peak" -v s="$size" 'BEGIN {
+        printf "filter peak RSS / file size (65,534 lines)   %d KiB / %d KiB = %.2f\n", p, s, p / s }'
+fi

@@ -1,0 +1,72 @@
+// The worker pool behind norvast-cli: results reach the calling thread once each and in input
+// order, however the workers finish.
+#include "cli/orderedrun.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace norvast {
+namespace {
+
+struct PoolCase {
+    int count;
+    int threads;
+};
+
+void PrintTo(const PoolCase& c, std::ostream* os) {
+    *os << c.count << " items on " << c.threads << " threads";
+}
+
+class OrderedRun : public ::testing::TestWithParam<PoolCase> {};
+
+TEST_P(OrderedRun, DeliversEveryResultOnceInOrderOnTheCallingThread) {
+    const PoolCase c = GetParam();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex mutex;
+    std::set<std::thread::id> workThreads;
+    std::vector<int> delivered;
+
+    runInOrder<std::string>(
+        c.count, c.threads,
+        [&](int i) {
+            {
+                std::lock_guard lock(mutex);
+                workThreads.insert(std::this_thread::get_id());
+            }
+            // Later items often finish first, so delivery has to wait for the earlier ones.
+            std::this_thread::sleep_for(std::chrono::microseconds((c.count - i) % 7 * 300));
+            return "result " + std::to_string(i);
+        },
+        [&](int i, std::string& result) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            EXPECT_EQ(result, "result " + std::to_string(i));
+            delivered.push_back(i);
+        });
+
+    std::vector<int> expected(size_t(c.count));
+    for (int i = 0; i < c.count; ++i)
+        expected[size_t(i)] = i;
+    EXPECT_EQ(delivered, expected);
+    // One thread (or a single item) runs inline; otherwise only the workers run items.
+    const bool runsInline = c.threads <= 1 || c.count <= 1;
+    if (runsInline && c.count > 0)
+        EXPECT_EQ(workThreads, std::set<std::thread::id>{caller});
+    if (!runsInline)
+        EXPECT_EQ(workThreads.count(caller), 0u);
+    if (!runsInline && c.count > 20)
+        EXPECT_GT(workThreads.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OrderedRun,
+                         ::testing::Values(PoolCase{0, 8}, PoolCase{1, 8}, PoolCase{3, 8},
+                                           PoolCase{100, 8}, PoolCase{100, 1}, PoolCase{50, 0}));
+
+}  // namespace
+}  // namespace norvast
