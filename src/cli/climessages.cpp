@@ -9,7 +9,7 @@ QString severalInputsNeedMode() {
 }
 
 QString conflictingModes() {
-    return QStringLiteral("--in-place, --check, --diff and --restore exclude each other");
+    return QStringLiteral("--in-place, --check, --diff, --restore and --output exclude each other");
 }
 
 QString listNeedsRestore() {
@@ -42,6 +42,48 @@ QString undecodableName(const QString& absolutePath) {
 
 QString restoreNeedsFiles() {
     return QStringLiteral("--restore needs the files to restore");
+}
+
+QString outputNeedsInputs() {
+    return QStringLiteral("--output needs the files, folders or projects to copy");
+}
+
+QString outputNotAFolder(const QString& absolutePath) {
+    return QStringLiteral("The output folder \"%1\" is not a folder")
+        .arg(messages::printablePath(absolutePath));
+}
+
+QString outputNotEmpty(const QString& absolutePath) {
+    return QStringLiteral("The output folder \"%1\" is not empty")
+        .arg(messages::printablePath(absolutePath));
+}
+
+QString outputInsideInput(const QString& outputPath, const QString& inputFolder) {
+    return QStringLiteral("The output folder \"%1\" lies inside \"%2\", which is copied")
+        .arg(messages::printablePath(outputPath), messages::printablePath(inputFolder));
+}
+
+QString noCommonFolder() {
+    return QStringLiteral("The inputs have no folder in common to copy them from");
+}
+
+QString standardInputToOutput() {
+    return QStringLiteral("standard input cannot be copied to a folder");
+}
+
+QString missingProjectFile(const QString& projectLine, const QString& absolutePath) {
+    return QStringLiteral("\"%1\" names \"%2\", which does not exist")
+        .arg(messages::printablePath(projectLine), messages::printablePath(absolutePath));
+}
+
+QString absoluteProjectPath(const QString& projectLine) {
+    return QStringLiteral("\"%1\" names an absolute path, which a copy cannot keep")
+        .arg(messages::printablePath(projectLine));
+}
+
+QString linkedFolderNotCopied(const QString& absolutePath) {
+    return QStringLiteral("\"%1\" is a link to a folder and is not copied")
+        .arg(messages::printablePath(absolutePath));
 }
 
 QString noInput() {

@@ -15,6 +15,15 @@ QString notASourceFile(const QString& entry);
 QString undecodableName(const QString& absolutePath);
 QString restoreNeedsFiles();
 QString listNeedsRestore();
+QString outputNeedsInputs();
+QString outputNotAFolder(const QString& absolutePath);
+QString outputNotEmpty(const QString& absolutePath);
+QString outputInsideInput(const QString& outputPath, const QString& inputFolder);
+QString noCommonFolder();
+QString standardInputToOutput();
+QString missingProjectFile(const QString& projectLine, const QString& absolutePath);
+QString absoluteProjectPath(const QString& projectLine);
+QString linkedFolderNotCopied(const QString& absolutePath);
 QString noInput();
 
 }  // namespace norvast::climessages

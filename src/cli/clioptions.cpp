@@ -98,10 +98,21 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
         QStringLiteral("code-page"),
         QStringLiteral("Read and write 8-bit text in code page N instead of the system's."),
         QStringLiteral("N"));
+    const QCommandLineOption output(
+        QStringLiteral("output"),
+        QStringLiteral("Write a converted copy of the inputs into DIR (empty or absent), keeping "
+                       "their layout; a .vbp brings every file it needs. Nothing else changes."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption exclude(
+        QStringLiteral("exclude"),
+        QStringLiteral("Leave sources whose path below the input matches PATTERN (* ? ** [..]) "
+                       "unconverted: copied as they are with --output, skipped otherwise. "
+                       "Repeatable."),
+        QStringLiteral("PATTERN"));
     const QCommandLineOption quiet(
         QStringLiteral("quiet"),
         QStringLiteral("Print nothing but failures; the exit code tells the result."));
-    parser.addOptions({inPlace, check, diff, restore, list, quiet, codePage});
+    parser.addOptions({inPlace, check, diff, restore, list, quiet, codePage, output, exclude});
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Files, folders, .vbp projects, or -."),
                                  QStringLiteral("[PATH...]"));
@@ -126,7 +137,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
 
     CliOptions options;
     const int modes = int(parser.isSet(inPlace)) + int(parser.isSet(check)) +
-                      int(parser.isSet(diff)) + int(parser.isSet(restore));
+                      int(parser.isSet(diff)) + int(parser.isSet(restore)) +
+                      int(parser.isSet(output));
     if (modes > 1)
         return fail(climessages::conflictingModes());
     if (parser.isSet(list) && !parser.isSet(restore))
@@ -141,6 +153,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
         options.mode = CliMode::Check;
     else if (parser.isSet(diff))
         options.mode = CliMode::Diff;
+    else if (parser.isSet(output)) {
+        options.mode = CliMode::Output;
+        options.outputFolder = parser.value(output);
+        if (parser.positionalArguments().isEmpty())
+            return fail(climessages::outputNeedsInputs());
+    }
+    options.excludes = parser.values(exclude);
 
     if (parser.isSet(codePage)) {
         const QString value = parser.value(codePage);

@@ -14,12 +14,15 @@ enum class CliMode {
     Diff,         // a unified diff of what --in-place would change
     Restore,      // put backup/NAME back over each file, keeping its current bytes
     RestoreList,  // list the backups kept for each file
+    Output,       // a converted copy of the inputs in outputFolder; the originals untouched
 };
 
 struct CliOptions {
     CliMode mode = CliMode::Filter;
     std::optional<int> codePage;  // the system's code page when unset
     QStringList paths;            // "-" is standard input; none at all means standard input
+    QString outputFolder;         // for CliMode::Output
+    QStringList excludes;         // globs: copied unconverted with --output, else skipped
     bool quiet = false;           // nothing on standard output and no summary; failures still
 };
 

@@ -8,6 +8,7 @@
 #include "cli/inputlist.h"
 #include "cli/linediff.h"
 #include "cli/orderedrun.h"
+#include "cli/outputrun.h"
 #include "cli/savenotes.h"
 #include "convert/conversionrun.h"
 #include "files/backupversions.h"
@@ -79,7 +80,8 @@ public:
           report_(streams.errors, streams.errorsIsTerminal && !options.quiet) {}
 
     int run() {
-        const std::vector<CliInput> inputs = collectInputs(options_.paths, codePage_);
+        const std::vector<CliInput> inputs =
+            collectInputs(options_.paths, codePage_, ExcludePatterns(options_.excludes));
         if (options_.mode == CliMode::Filter && inputs.size() > 1) {
             report_.message(climessages::severalInputsNeedMode());
             return kExitFailure;
@@ -178,6 +180,7 @@ private:
                 break;
             case CliMode::Restore:
             case CliMode::RestoreList:
+            case CliMode::Output:
                 break;
         }
     }
@@ -240,6 +243,7 @@ private:
                     .arg(plural(filesConverted_, "file", "files"),
                          plural(failures_, "failure", "failures"));
             case CliMode::Filter:
+            case CliMode::Output:
                 break;
         }
         return text;
@@ -261,14 +265,18 @@ private:
 }  // namespace
 
 int runCommandLine(const CliOptions& options, const CliStreams& streams) {
-    std::optional<CodePage> codePage;
+    int codePage = 0;
     try {
-        codePage.emplace(options.codePage ? *options.codePage : CodePage::systemNumber());
+        codePage =
+            options.codePage ? CodePage(*options.codePage).number() : CodePage::systemNumber();
+        threadCodePage(codePage);
     } catch (const Exception& error) {
         CliReport(streams.errors, false).message(error.message());
         return kExitFailure;
     }
-    return CliRun(options, streams, *codePage).run();
+    if (options.mode == CliMode::Output)
+        return runOutputCopy(options, streams, codePage);
+    return CliRun(options, streams, codePage).run();
 }
 
 }  // namespace norvast

@@ -1,6 +1,7 @@
 #include "cli/inputlist.h"
 
 #include "cli/climessages.h"
+#include "cli/undecodablenames.h"
 #include "cli/vbpproject.h"
 #include "files/sourceloader.h"
 #include "platform/exception.h"
@@ -12,16 +13,7 @@
 
 #include <algorithm>
 
-#ifndef _WIN32
-#include <dirent.h>
-#include <sys/stat.h>
-#endif
-
 namespace norvast {
-
-namespace {
-
-const QString kStandardInput = QStringLiteral("-");
 
 bool isModuleFile(const QFileInfo& info) {
     static const QStringList kSuffixes = {
@@ -41,36 +33,6 @@ bool isProjectSource(const QString& path) {
     return kSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
 }
 
-#ifndef _WIN32
-// Names in `folder` that the file system's decoding cannot give back (bytes that are not
-// valid in the locale's encoding): the folder listing leaves them out, so they are found
-// here, for the sources and folders among them to be reported instead of skipped in silence.
-QStringList undecodableNames(const QString& folder) {
-    QStringList names;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (dir == nullptr)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray raw(entry->d_name);
-        const QString name = QFile::decodeName(raw);
-        if (QFile::encodeName(name) == raw)
-            continue;
-        struct stat status {};
-        const QByteArray full = QFile::encodeName(folder) + '/' + raw;
-        const bool isFolder = ::lstat(full.constData(), &status) == 0 && S_ISDIR(status.st_mode);
-        if (isFolder || isModuleFile(QFileInfo(name)))
-            names.append(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-#else
-QStringList undecodableNames(const QString&) {
-    return {};  // Windows names are UTF-16 and always decode
-}
-#endif
-
 bool isProjectFile(const QString& path) {
     return QFileInfo(path).suffix().compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0;
 }
@@ -78,6 +40,10 @@ bool isProjectFile(const QString& path) {
 bool isBackupFolder(const QFileInfo& info) {
     return info.fileName().compare(QStringLiteral("backup"), Qt::CaseInsensitive) == 0;
 }
+
+namespace {
+
+const QString kStandardInput = QStringLiteral("-");
 
 bool endsWithSeparator(const QString& folder) {
 #ifdef Q_OS_WIN
@@ -98,16 +64,17 @@ CliInput input(const QString& displayPath, const QString& filePath, const QStrin
 
 class InputCollector {
 public:
-    explicit InputCollector(const CodePage& codePage) : codePage_(codePage) {}
+    InputCollector(const CodePage& codePage, const ExcludePatterns& excluded)
+        : codePage_(codePage), excluded_(excluded) {}
 
     void addPath(const QString& path) {
         if (path == kStandardInput)
             addStandardInput();
         else if (QFileInfo(path).isDir())
-            addFolder(path);
+            addFolder(path, QString());
         else if (isProjectFile(path))
             addProject(path);
-        else
+        else if (!excluded_.matches(QFileInfo(path).fileName()))
             addFile(path, path);
     }
 
@@ -138,7 +105,8 @@ private:
     }
 
     // Depth first in name order, so that the order never depends on the file system.
-    void addFolder(const QString& folder) {
+    // `relative` is the folder's path below the folder the user named, for --exclude.
+    void addFolder(const QString& folder, const QString& relative) {
         const QDir dir(folder);
         if (!dir.isReadable()) {
             addError(folder, climessages::cannotOpenFolder(QFileInfo(folder).absoluteFilePath()));
@@ -154,13 +122,15 @@ private:
             if (entry.isDir()) {
                 // Linked folders could lead in a circle; the backups are not sources.
                 if (!entry.isSymLink() && !isBackupFolder(entry))
-                    addFolder(path);
-            } else if (isModuleFile(entry)) {
+                    addFolder(path, relative + entry.fileName() + u'/');
+            } else if (isModuleFile(entry) && !excluded_.matches(relative + entry.fileName())) {
                 addFile(path, path);
             }
         }
-        for (const QString& name : undecodableNames(folder)) {
-            const QString path = joinPath(folder, name);
+        for (const UndecodableName& entry : undecodableNames(folder)) {
+            if (!entry.isFolder && !isModuleFile(QFileInfo(entry.name)))
+                continue;
+            const QString path = joinPath(folder, entry.name);
             addError(path, climessages::undecodableName(QFileInfo(path).absoluteFilePath()));
         }
     }
@@ -179,12 +149,15 @@ private:
                 addError(path, climessages::notASourceFile(module));
                 continue;
             }
+            if (excluded_.matches(QDir(QFileInfo(projectPath).path()).relativeFilePath(path)))
+                continue;
             // A missing module stays in the list and fails when it is read.
             addFile(path, path);
         }
     }
 
     const CodePage& codePage_;
+    const ExcludePatterns& excluded_;
     std::vector<CliInput> inputs_;
     QSet<QString> seen_;
     bool standardInputAdded_ = false;
@@ -192,8 +165,9 @@ private:
 
 }  // namespace
 
-std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage) {
-    InputCollector collector(codePage);
+std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage,
+                                    const ExcludePatterns& excluded) {
+    InputCollector collector(codePage, excluded);
     if (paths.isEmpty())
         collector.addStandardInput();
     for (const QString& path : paths)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "cli/excludepatterns.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <vector>
+
+class QFileInfo;
 
 namespace norvast {
 
@@ -22,7 +26,16 @@ struct CliInput {
 // (.bas .frm .cls .ctl .pag .dob, any case) found recursively in name order, skipping folders
 // named "backup"; a .vbp project's modules in the order it lists them; "-" standard input.
 // No PATH at all means standard input. A file reached twice (directly, through a folder or
-// a project, or through a link) is listed once, where it is first reached.
-std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage);
+// a project, or through a link) is listed once, where it is first reached. Sources that
+// `excluded` matches are left out.
+std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage,
+                                    const ExcludePatterns& excluded = {});
+
+// The six source extensions a folder walk converts: .bas .frm .cls .ctl .pag .dob, any case.
+bool isModuleFile(const QFileInfo& info);
+// What a project may name as a source: the six and designers (.dsr).
+bool isProjectSource(const QString& path);
+bool isProjectFile(const QString& path);  // a .vbp
+bool isBackupFolder(const QFileInfo& info);
 
 }  // namespace norvast

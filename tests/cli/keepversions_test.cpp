@@ -159,7 +159,7 @@ TEST_F(KeepVersions, ModesAgreeOnFilesWithoutComments) {
 
     const test::CliResult check = cli({u"--check"_s, u"src"_s});
     EXPECT_EQ(check.exitCode, 1);
-    EXPECT_EQ(check.outLines(), std::vector<std::string>{"src/comment.bas"});
+    EXPECT_EQ(check.outLines(), std::vector<std::string>{"src/comment.bas:1:7: ' c"});
     const test::CliResult diff = cli({u"--diff"_s, u"src"_s});
     EXPECT_EQ(diff.exitCode, 0);
     EXPECT_EQ(diff.out.toStdString(),
@@ -235,7 +235,7 @@ TEST_F(KeepVersions, NamesAreReportedAndEscaped) {
 
     const test::CliResult result = cli({u"--check"_s, u"src"_s});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.out.toStdString(), "src/a\\nb\\x1b[31m.bas\n");
+    EXPECT_EQ(result.out.toStdString(), "src/a\\nb\\x1b[31m.bas:1:3: ' c\n");
     ASSERT_EQ(result.errLines().size(), 2u) << result.err.toStdString();
     EXPECT_NE(result.errLines()[0].find("cannot be decoded"), std::string::npos);
     EXPECT_EQ(result.err.count('\x1b'), 0);

@@ -57,12 +57,15 @@ TEST_P(OrderedRun, DeliversEveryResultOnceInOrderOnTheCallingThread) {
     EXPECT_EQ(delivered, expected);
     // One thread (or a single item) runs inline; otherwise only the workers run items.
     const bool runsInline = c.threads <= 1 || c.count <= 1;
-    if (runsInline && c.count > 0)
+    if (runsInline && c.count > 0) {
         EXPECT_EQ(workThreads, std::set<std::thread::id>{caller});
-    if (!runsInline)
+    }
+    if (!runsInline) {
         EXPECT_EQ(workThreads.count(caller), 0u);
-    if (!runsInline && c.count > 20)
+    }
+    if (!runsInline && c.count > 20) {
         EXPECT_GT(workThreads.size(), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OrderedRun,

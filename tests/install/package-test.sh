@@ -69,11 +69,20 @@ grep -q "^text/x-vb6-module=.*$app_id.desktop" /usr/share/applications/mimeinfo.
     fail "mimeinfo.cache does not offer $app_id.desktop for text/x-vb6-module"
 man -w norvast-cli >/dev/null 2>&1 || fail "man does not find norvast-cli"
 
-echo "== the window on a virtual display"
-NORVAST_WM_CLASS=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/$app_id.desktop)
+echo "== the window on a virtual display, started as \"Open With\" starts it"
+entry=/usr/share/applications/$app_id.desktop
+NORVAST_WM_CLASS=$(sed -n 's/^StartupWMClass=//p' "$entry")
 export NORVAST_WM_CLASS
-"$here/../app/run-xvfb-test.sh" "$here/find-window.sh" /usr/bin/norvast ||
+mkdir "$work/open"
+printf 'x = 1 '"'"' c\r\n' >"$work/open/m.bas"
+# The entry's command line with %f replaced by the file, as the desktop runs it.
+read -r -a open_with <<<"$(sed -n 's/^Exec=//p' "$entry")"
+open_with=("${open_with[@]/\%f/$work/open/m.bas}")
+[[ $(command -v "${open_with[0]}") == /usr/bin/norvast ]] || fail "Exec does not run /usr/bin/norvast"
+"$here/../app/run-xvfb-test.sh" "$here/find-window.sh" "${open_with[@]}" ||
     fail "the installed norvast showed no window"
+# Loading a file makes its backup folder: the window loaded the file it was given.
+[[ -d $work/open/backup ]] || fail "norvast ${open_with[*]:1} did not load the file"
 
 echo "== removing"
 installed=

@@ -1,0 +1,266 @@
+#include "cli/outputrun.h"
+
+#include "cli/climessages.h"
+#include "cli/clioptions.h"
+#include "cli/clireport.h"
+#include "cli/clirun.h"
+#include "cli/excludepatterns.h"
+#include "cli/exitcodes.h"
+#include "cli/orderedrun.h"
+#include "cli/outputtree.h"
+#include "convert/conversionrun.h"
+#include "files/atomicfile.h"
+#include "files/filestamp.h"
+#include "files/sourceformat.h"
+#include "files/sourceloader.h"
+#include "platform/codepage.h"
+#include "platform/exception.h"
+#include "platform/lines.h"
+#include "platform/messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <optional>
+
+namespace norvast {
+
+namespace {
+
+// Each file is flushed to disk before it gets its name; the waits overlap on several threads.
+constexpr int kWorkerThreads = 8;
+
+struct FileOutcome {
+    QString failure;
+    RunResult run;
+};
+
+// A converter serves one thread at a time, so each thread opens its own.
+const CodePage& threadCodePage(int number) {
+    thread_local std::optional<CodePage> codePage;
+    if (!codePage || codePage->number() != number)
+        codePage.emplace(number);
+    return *codePage;
+}
+
+bool isSameOrInside(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+}
+
+// `path` with its links resolved as far as it exists: the folder a not yet existing output
+// folder would be made in decides where it lies.
+QString resolvedPath(const QString& path) {
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            break;
+        missing.prepend(QFileInfo(existing).fileName());
+        existing = parent;
+    }
+    QString resolved = QFileInfo(existing).canonicalFilePath();
+    if (resolved.isEmpty())
+        resolved = existing;
+    for (const QString& name : missing)
+        resolved = QDir::cleanPath(resolved + u'/' + name);
+    return resolved;
+}
+
+// Makes `path` and the folders above it that are missing, top down.
+void makeFolderChain(const QString& path) {
+    QStringList missing;
+    for (QString folder = path; !entryExists(folder); folder = QFileInfo(folder).path()) {
+        missing.prepend(folder);
+        if (QFileInfo(folder).path() == folder)
+            break;
+    }
+    for (const QString& folder : missing)
+        makeFolder(folder);
+}
+
+QString plural(qint64 count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+class OutputCopy {
+public:
+    OutputCopy(const CliOptions& options, const CliStreams& streams, int codePage)
+        : options_(options),
+          codePage_(codePage),
+          report_(streams.errors, streams.errorsIsTerminal && !options.quiet) {}
+
+    int run() {
+        const OutputTree tree = planOutputTree(options_.paths, ExcludePatterns(options_.excludes),
+                                               threadCodePage(codePage_));
+        const std::optional<QString> folder = prepareOutputFolder(tree);
+        if (!folder)
+            return kExitFailure;
+        output_ = *folder;
+
+        for (const OutputProblem& problem : tree.problems)
+            fail(problem.where, problem.message);
+        makeFolders(tree.folders);
+
+        const int count = int(tree.files.size());
+        report_.setTotal(count);
+        report_.progress(0);
+        runInOrder<FileOutcome>(
+            count, kWorkerThreads, [&](int i) { return writeCopy(tree.files[size_t(i)]); },
+            [&](int i, FileOutcome& outcome) {
+                record(tree.files[size_t(i)], outcome);
+                report_.progress(i + 1);
+            });
+        report_.finish();
+        if (!options_.quiet)
+            report_.message(summary());
+        return failures_ > 0 ? kExitFailure : kExitSuccess;
+    }
+
+private:
+    // Checks the output folder and makes it; its path with links resolved, or nothing when
+    // it is refused (a message has been given).
+    std::optional<QString> prepareOutputFolder(const OutputTree& tree) {
+        const QString given = QFileInfo(options_.outputFolder).absoluteFilePath();
+        const QString resolved = resolvedPath(options_.outputFolder);
+        for (const QString& copied : tree.copiedTrees) {
+            const QString resolvedTree = resolvedPath(copied);
+            if (isSameOrInside(resolved, resolvedTree) || isSameOrInside(given, copied)) {
+                report_.message(climessages::outputInsideInput(given, copied));
+                return std::nullopt;
+            }
+        }
+        const QFileInfo info(resolved);
+        if (info.exists() && !info.isDir()) {
+            report_.message(climessages::outputNotAFolder(given));
+            return std::nullopt;
+        }
+        if (info.exists() &&
+            !QDir(resolved)
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                 .isEmpty()) {
+            report_.message(climessages::outputNotEmpty(given));
+            return std::nullopt;
+        }
+        try {
+            makeFolderChain(resolved);
+        } catch (const Exception& error) {
+            report_.message(error.message());
+            return std::nullopt;
+        }
+        return resolved;
+    }
+
+    // Every folder of the copy, made here and nowhere else, so that a link can never stand
+    // in its place: a file is only ever written into a folder this run made.
+    void makeFolders(const QStringList& folders) {
+        for (const QString& relative : folders) {
+            const QString path = output_ + u'/' + relative;
+            try {
+                if (entryExists(path))
+                    throw Exception(
+                        messages::unableToCreateDirectory(path, messages::systemErrorText(EEXIST)));
+                makeFolder(path);
+            } catch (const Exception& error) {
+                fail(path, error.message());
+            }
+        }
+    }
+
+    // Runs on a worker thread.
+    FileOutcome writeCopy(const OutputFile& file) const {
+        FileOutcome outcome;
+        try {
+            const FileStamp stamp = readFileStamp(file.source);
+            QByteArray bytes;
+            if (file.convert) {
+                const CodePage& codePage = threadCodePage(codePage_);
+                const LoadedSource original = loadSource(file.source, codePage);
+                StringLines converted;
+                outcome.run = runConversion(StringLines(original.lines), converted, codePage);
+                // As --in-place writes it: a file none of whose lines loses a comment keeps
+                // its bytes.
+                bytes = outcome.run.linesChanged > 0
+                            ? encodeSaveFormat(converted.list(), original.format, codePage)
+                            : original.bytes;
+            } else {
+                const std::optional<QByteArray> read = readExistingFile(file.source);
+                if (!read)
+                    throw Exception(
+                        messages::cannotOpenFile(file.source, messages::systemErrorText(ENOENT)));
+                bytes = *read;
+            }
+            const QString target = output_ + u'/' + file.relativePath;
+            if (!isPlainFolder(QFileInfo(target).path()))
+                throw Exception(
+                    messages::cannotCreateFile(target, messages::systemErrorText(ENOTDIR)));
+            PendingFile copy(QFileInfo(target).path(), target, bytes, ownAccess(stamp));
+            copy.publishAsNew(target);
+            applyFileTimes(target, stamp);
+        } catch (const Exception& error) {
+            outcome.failure = error.message();
+        } catch (const std::exception& error) {
+            outcome.failure = QString::fromLocal8Bit(error.what());
+        }
+        return outcome;
+    }
+
+    // The output folder itself, or a folder below it none of whose parts is a link.
+    bool isPlainFolder(const QString& folder) const {
+        for (QString path = folder; path != output_; path = QFileInfo(path).path()) {
+            const QFileInfo info(path);
+            if (!isSameOrInside(path, output_) || info.isSymLink() || !info.isDir())
+                return false;
+        }
+        return true;
+    }
+
+    // Runs on the main thread, in input order.
+    void record(const OutputFile& file, const FileOutcome& outcome) {
+        if (!outcome.failure.isEmpty()) {
+            fail(file.displayPath, outcome.failure);
+            return;
+        }
+        if (!file.convert) {
+            ++filesCopied_;
+            return;
+        }
+        ++filesConverted_;
+        lines_ += outcome.run.lines;
+        linesChanged_ += outcome.run.linesChanged;
+    }
+
+    void fail(const QString& where, const QString& message) {
+        if (where.isEmpty())
+            report_.message(message);
+        else
+            report_.failure(where, message);
+        ++failures_;
+    }
+
+    QString summary() const {
+        return QStringLiteral("%1 converted, %2, %3 changed; %4 copied; %5")
+            .arg(plural(filesConverted_, "file", "files"), plural(lines_, "line", "lines"),
+                 plural(linesChanged_, "line", "lines"), plural(filesCopied_, "file", "files"),
+                 plural(failures_, "failure", "failures"));
+    }
+
+    const CliOptions& options_;
+    const int codePage_;
+    CliReport report_;
+    QString output_;
+    qint64 filesConverted_ = 0;
+    qint64 filesCopied_ = 0;
+    qint64 lines_ = 0;
+    qint64 linesChanged_ = 0;
+    qint64 failures_ = 0;
+};
+
+}  // namespace
+
+int runOutputCopy(const CliOptions& options, const CliStreams& streams, int codePage) {
+    return OutputCopy(options, streams, codePage).run();
+}
+
+}  // namespace norvast

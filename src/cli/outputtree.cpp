@@ -1,0 +1,272 @@
+#include "cli/outputtree.h"
+
+#include "cli/climessages.h"
+#include "cli/excludepatterns.h"
+#include "cli/inputlist.h"
+#include "cli/undecodablenames.h"
+#include "cli/vbpproject.h"
+#include "files/sourceloader.h"
+#include "platform/exception.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace norvast {
+
+namespace {
+
+QString cleanAbsolute(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString joinPath(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// The binary file the VB6 IDE keeps beside a source: .frx beside .frm, and so on; the same
+// case as the source's extension.
+QString companionSuffix(const QString& suffix) {
+    static const QStringList kPairs = {
+        QStringLiteral("frm"), QStringLiteral("frx"), QStringLiteral("ctl"), QStringLiteral("ctx"),
+        QStringLiteral("pag"), QStringLiteral("pgx"), QStringLiteral("dob"), QStringLiteral("dox"),
+        QStringLiteral("dsr"), QStringLiteral("dsx"),
+    };
+    for (qsizetype i = 0; i < kPairs.size(); i += 2) {
+        if (suffix.compare(kPairs[i], Qt::CaseInsensitive) != 0)
+            continue;
+        QString companion = kPairs[i + 1];
+        for (qsizetype c = 0; c < companion.size() && c < suffix.size(); ++c) {
+            if (suffix[c].isUpper())
+                companion[c] = companion[c].toUpper();
+        }
+        return companion;
+    }
+    return {};
+}
+
+// The file `name` in `folder`, or one whose name differs only in case, as the Windows file
+// systems the projects come from would find it; empty when there is none.
+QString findFileIgnoringCase(const QString& folder, const QString& name) {
+    const QString exact = joinPath(folder, name);
+    if (QFileInfo(exact).isFile())
+        return exact;
+    QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return joinPath(folder, entry);
+    }
+    return {};
+}
+
+// The longest folder that holds both paths (absolute, clean); empty when there is none (two
+// Windows drives).
+QString commonFolder(const QString& a, const QString& b) {
+#ifdef _WIN32
+    constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
+#endif
+    const QStringList x = a.split(u'/');
+    const QStringList y = b.split(u'/');
+    qsizetype n = 0;
+    while (n < x.size() && n < y.size() && x[n].compare(y[n], kNameCase) == 0)
+        ++n;
+    if (n == 0)
+        return {};
+    const QString common = x.first(n).join(u'/');
+    // The root of the file system, or of a Windows drive ("C:"), keeps its separator.
+    return common.isEmpty() || common.endsWith(u':') ? common + u'/' : common;
+}
+
+class TreeBuilder {
+public:
+    TreeBuilder(const ExcludePatterns& excluded, const CodePage& codePage)
+        : excluded_(excluded), codePage_(codePage) {}
+
+    void addPath(const QString& path) {
+        const QFileInfo info(path);
+        if (path == QStringLiteral("-"))
+            problem(path, climessages::standardInputToOutput());
+        else if (info.isDir())
+            addFolderInput(path);
+        else if (isProjectFile(path))
+            addProject(path);
+        else
+            addFile(path, !excluded_.matches(info.fileName()));
+    }
+
+    OutputTree finish() {
+        QString root;
+        for (const QString& folder : folderSources_)
+            root = root.isEmpty() ? folder : commonFolder(root, folder);
+        for (const OutputFile& file : tree_.files) {
+            const QString folder = QFileInfo(file.source).path();
+            root = root.isEmpty() ? folder : commonFolder(root, folder);
+            if (root.isEmpty())
+                break;
+        }
+        if (root.isEmpty() && !(tree_.files.empty() && folderSources_.isEmpty())) {
+            tree_.files.clear();
+            problem(QString(), climessages::noCommonFolder());
+            return std::move(tree_);
+        }
+        tree_.root = root;
+        const QDir rootDir(root);
+        QSet<QString> folders;
+        for (const QString& folder : folderSources_)
+            addFolderChain(rootDir.relativeFilePath(folder), folders);
+        for (OutputFile& file : tree_.files) {
+            file.relativePath = rootDir.relativeFilePath(file.source);
+            addFolderChain(QFileInfo(file.relativePath).path(), folders);
+        }
+        tree_.folders = QStringList(folders.begin(), folders.end());
+        // Parents first: a folder's path is a prefix of its children's.
+        std::sort(tree_.folders.begin(), tree_.folders.end());
+        return std::move(tree_);
+    }
+
+private:
+    void problem(const QString& where, const QString& message) {
+        tree_.problems.push_back({where, message});
+    }
+
+    // A file keeps the first place it is reached from: a source listed by a project and
+    // reached again by a folder walk is converted once.
+    void addFile(const QString& displayPath, bool convert) {
+        const QString source = cleanAbsolute(displayPath);
+        if (seen_.contains(source))
+            return;
+        seen_.insert(source);
+        tree_.files.push_back({source, displayPath, QString(), convert});
+    }
+
+    void addFolderInput(const QString& folder) {
+        tree_.copiedTrees.append(cleanAbsolute(folder));
+        addFolder(folder, QString());
+    }
+
+    // Depth first in name order; `relative` is the folder's path below the input folder.
+    void addFolder(const QString& folder, const QString& relative) {
+        const QDir dir(folder);
+        if (!dir.isReadable()) {
+            problem(folder, climessages::cannotOpenFolder(QFileInfo(folder).absoluteFilePath()));
+            return;
+        }
+        folderSources_.append(cleanAbsolute(folder));
+        QFileInfoList entries =
+            dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+        std::sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            return a.fileName() < b.fileName();
+        });
+        for (const QFileInfo& entry : entries) {
+            const QString path = joinPath(folder, entry.fileName());
+            const QString below = relative + entry.fileName();
+            if (entry.isDir()) {
+                if (isBackupFolder(entry))
+                    continue;
+                // A linked folder could lead in a circle, or out of the tree being handed on.
+                if (entry.isSymLink())
+                    problem(path, climessages::linkedFolderNotCopied(entry.absoluteFilePath()));
+                else
+                    addFolder(path, below + u'/');
+            } else {
+                addFile(path, isModuleFile(entry) && !excluded_.matches(below));
+            }
+        }
+        for (const UndecodableName& entry : undecodableNames(folder)) {
+            if (entry.name.startsWith(u'.'))
+                continue;  // hidden, as the listing above leaves them out
+            const QString path = joinPath(folder, entry.name);
+            problem(path, climessages::undecodableName(QFileInfo(path).absoluteFilePath()));
+        }
+    }
+
+    void addProject(const QString& projectPath) {
+        std::vector<ProjectFileEntry> entries;
+        try {
+            entries = projectFileEntries(loadSourceLines(projectPath, codePage_));
+        } catch (const Exception& error) {
+            problem(projectPath, error.message());
+            return;
+        }
+        const qsizetype firstFile = qsizetype(tree_.files.size());
+        const QString projectFolder = QFileInfo(projectPath).path();
+        addFile(projectPath, false);
+        const QFileInfo project(projectPath);
+        const QString workspace = findFileIgnoringCase(
+            projectFolder, project.completeBaseName() + QStringLiteral(".vbw"));
+        if (!workspace.isEmpty())
+            addFile(workspace, false);
+
+        for (const ProjectFileEntry& entry : entries)
+            addProjectEntry(projectPath, projectFolder, entry);
+
+        // The project's tree: the folder of all it copies, which the output may not lie in.
+        QString tree = cleanAbsolute(projectFolder);
+        for (qsizetype i = firstFile; i < qsizetype(tree_.files.size()); ++i)
+            tree = commonFolder(tree, QFileInfo(tree_.files[size_t(i)].source).path());
+        if (!tree.isEmpty())
+            tree_.copiedTrees.append(tree);
+    }
+
+    void addProjectEntry(const QString& projectPath, const QString& projectFolder,
+                         const ProjectFileEntry& entry) {
+        const QString where = projectPath + u':' + QString::number(entry.lineNumber);
+        if (QDir::isAbsolutePath(entry.path)) {
+            // The project's text is copied unchanged, so it would still name the original.
+            problem(where, climessages::absoluteProjectPath(entry.line));
+            return;
+        }
+        const QString path = resolveModulePath(projectPath, entry.path);
+        const bool isSource = entry.kind == ProjectFileEntry::Kind::Source;
+        if (isSource && !isProjectSource(entry.path)) {
+            problem(where, climessages::notASourceFile(entry.path));
+            return;
+        }
+        if (!QFileInfo(path).isFile()) {
+            problem(where, climessages::missingProjectFile(entry.line, cleanAbsolute(path)));
+            return;
+        }
+        const QString relative = QDir(projectFolder).relativeFilePath(path);
+        addFile(path, isSource && !excluded_.matches(relative));
+        if (!isSource)
+            return;
+        const QFileInfo source(path);
+        const QString suffix = companionSuffix(source.suffix());
+        if (suffix.isEmpty())
+            return;
+        const QString companion =
+            findFileIgnoringCase(source.path(), source.completeBaseName() + u'.' + suffix);
+        if (!companion.isEmpty())
+            addFile(companion, false);
+    }
+
+    static void addFolderChain(const QString& relativeFolder, QSet<QString>& folders) {
+        QString folder = relativeFolder;
+        while (!folder.isEmpty() && folder != QStringLiteral(".") && !folders.contains(folder)) {
+            folders.insert(folder);
+            folder = QFileInfo(folder).path();
+        }
+    }
+
+    const ExcludePatterns& excluded_;
+    const CodePage& codePage_;
+    OutputTree tree_;
+    QStringList folderSources_;  // every folder a folder input walked, empty ones included
+    QSet<QString> seen_;
+};
+
+}  // namespace
+
+OutputTree planOutputTree(const QStringList& paths, const ExcludePatterns& excluded,
+                          const CodePage& codePage) {
+    TreeBuilder builder(excluded, codePage);
+    for (const QString& path : paths)
+        builder.addPath(path);
+    return builder.finish();
+}
+
+}  // namespace norvast
