@@ -265,18 +265,16 @@ private:
 }  // namespace
 
 int runCommandLine(const CliOptions& options, const CliStreams& streams) {
-    int codePage = 0;
+    std::optional<CodePage> codePage;
     try {
-        codePage =
-            options.codePage ? CodePage(*options.codePage).number() : CodePage::systemNumber();
-        threadCodePage(codePage);
+        codePage.emplace(options.codePage ? *options.codePage : CodePage::systemNumber());
     } catch (const Exception& error) {
         CliReport(streams.errors, false).message(error.message());
         return kExitFailure;
     }
     if (options.mode == CliMode::Output)
-        return runOutputCopy(options, streams, codePage);
-    return CliRun(options, streams, codePage).run();
+        return runOutputCopy(options, streams, codePage->number());
+    return CliRun(options, streams, *codePage).run();
 }
 
 }  // namespace norvast
