@@ -41,6 +41,14 @@ bool isBackupFolder(const QFileInfo& info) {
     return info.fileName().compare(QStringLiteral("backup"), Qt::CaseInsensitive) == 0;
 }
 
+QFileInfoList entriesByName(const QDir& folder) {
+    QFileInfoList entries =
+        folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    std::sort(entries.begin(), entries.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
+    return entries;
+}
+
 namespace {
 
 const QString kStandardInput = QStringLiteral("-");
@@ -112,11 +120,7 @@ private:
             addError(folder, climessages::cannotOpenFolder(QFileInfo(folder).absoluteFilePath()));
             return;
         }
-        QFileInfoList entries =
-            dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-        std::sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
-            return a.fileName() < b.fileName();
-        });
+        const QFileInfoList entries = entriesByName(dir);
         for (const QFileInfo& entry : entries) {
             const QString path = joinPath(folder, entry.fileName());
             if (entry.isDir()) {

@@ -2,6 +2,8 @@
 
 #include "cli/excludepatterns.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -37,5 +39,9 @@ bool isModuleFile(const QFileInfo& info);
 bool isProjectSource(const QString& path);
 bool isProjectFile(const QString& path);  // a .vbp
 bool isBackupFolder(const QFileInfo& info);
+
+// A folder's files and subfolders (no hidden ones) in name order, so that a walk's order never
+// depends on the file system.
+QFileInfoList entriesByName(const QDir& folder);
 
 }  // namespace norvast

@@ -156,11 +156,7 @@ private:
             return;
         }
         folderSources_.append(cleanAbsolute(folder));
-        QFileInfoList entries =
-            dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-        std::sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
-            return a.fileName() < b.fileName();
-        });
+        const QFileInfoList entries = entriesByName(dir);
         for (const QFileInfo& entry : entries) {
             const QString path = joinPath(folder, entry.fileName());
             const QString below = relative + entry.fileName();

@@ -1,5 +1,10 @@
 #include "files/atomicfile.h"
 
+#include "platform/exception.h"
+#include "platform/messages.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace norvast {
@@ -20,6 +25,22 @@ void setSaveStepHookForTesting(SaveStepHook hook) {
 void beforeSaveStep(std::string_view step) {
     if (stepHook())
         stepHook()(step);
+}
+
+std::optional<QByteArray> readExistingFile(const QString& path) {
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    const auto fail = [&] {
+        return Exception(messages::cannotOpenFile(
+            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), file.errorString()));
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        throw fail();
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw fail();
+    return bytes;
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {

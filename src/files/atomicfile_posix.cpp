@@ -147,18 +147,6 @@ void makeFolder(const QString& path) {
         messages::unableToCreateDirectory(absolutePath(path), messages::systemErrorText(reason)));
 }
 
-std::optional<QByteArray> readExistingFile(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
-        return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(messages::cannotOpenFile(absolutePath(path), file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Exception(messages::cannotOpenFile(absolutePath(path), file.errorString()));
-    return bytes;
-}
-
 bool entryExists(const QString& path) {
     struct stat status {};
     return ::lstat(nativePath(path).constData(), &status) == 0;

@@ -96,15 +96,6 @@ void makeFolder(const QString& path) {
         messages::unableToCreateDirectory(absolutePath(path), windowsErrorText(reason)));
 }
 
-std::optional<QByteArray> readExistingFile(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
-        return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(messages::cannotOpenFile(absolutePath(path), file.errorString()));
-    return file.readAll();
-}
-
 bool entryExists(const QString& path) {
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
 }
