@@ -20,6 +20,18 @@ const QString kDescription = QStringLiteral(
     "\n"
     "Without a mode, the converted text of the one input goes to standard output.");
 
+// Qt's help begins "Usage: " and the program as it was started, which may be a full path
+// ("C:\\tools\\norvast-cli.exe"); the help names the program instead.
+QString helpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ");
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty() && text.startsWith(usage + arguments.constFirst()))
+        text.replace(usage.size(), arguments.constFirst().size(),
+                     QCoreApplication::applicationName());
+    return text;
+}
+
 // After the options: what comes out, what happens to the originals, and the exit codes.
 const QString kEpilogue = QStringLiteral(
     "\n"
@@ -47,7 +59,7 @@ const QString kEpilogue = QStringLiteral(
 
 // "Usage: norvast-cli [options] [PATH...]" and where to read more, for standard error.
 QString usageLine(const QCommandLineParser& parser) {
-    return parser.helpText().section(u'\n', 0, 0) + u'\n' +
+    return helpText(parser).section(u'\n', 0, 0) + u'\n' +
            QStringLiteral("Try '%1 --help' for more information.\n")
                .arg(QCoreApplication::applicationName());
 }
@@ -114,7 +126,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
     if (!parser.parse(arguments))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
-        parsed.standardOutput = parser.helpText() + kEpilogue;
+        parsed.standardOutput = helpText(parser) + kEpilogue;
         return parsed;
     }
     if (parser.isSet(version)) {

@@ -51,13 +51,8 @@ SplitPath chosenPath(const QString& filePath) {
     return splitChosenPath(QDir::toNativeSeparators(QFileInfo(filePath).absoluteFilePath()));
 }
 
-// A converter serves one thread at a time, so each thread opens its own.
-const CodePage& threadCodePage(int number) {
-    thread_local std::optional<CodePage> codePage;
-    if (!codePage || codePage->number() != number)
-        codePage.emplace(number);
-    return *codePage;
-}
+// A converter serves one thread at a time, so each worker opens its own on first use.
+using WorkerCodePage = std::optional<CodePage>;
 
 // "PATH" and then one indented line per kept version: its path, size and time.
 QByteArray versionListing(const QString& displayPath, const std::vector<BackupVersion>& versions) {
@@ -78,15 +73,15 @@ QString plural(qint64 count, const char* one, const char* many) {
 
 class CliRun {
 public:
-    CliRun(const CliOptions& options, const CliStreams& streams, int codePage)
+    CliRun(const CliOptions& options, const CliStreams& streams, const CodePage& codePage)
         : options_(options),
           streams_(streams),
           codePage_(codePage),
           report_(streams.errors, streams.errorsIsTerminal && !options.quiet) {}
 
     int run() {
-        const std::vector<CliInput> inputs = collectInputs(
-            options_.paths, threadCodePage(codePage_), ExcludePatterns(options_.excludes));
+        const std::vector<CliInput> inputs =
+            collectInputs(options_.paths, codePage_, ExcludePatterns(options_.excludes));
         if (options_.mode == CliMode::Filter && inputs.size() > 1) {
             report_.message(climessages::severalInputsNeedMode());
             return kExitFailure;
@@ -99,8 +94,9 @@ public:
         const int count = int(inputs.size());
         report_.setTotal(count);
         report_.progress(0);
-        runInOrder<Outcome>(
-            count, kWorkerThreads, [&](int i) { return handle(inputs[size_t(i)]); },
+        runInOrder<Outcome, WorkerCodePage>(
+            count, kWorkerThreads,
+            [&](int i, WorkerCodePage& codePage) { return handle(inputs[size_t(i)], codePage); },
             [&](int i, Outcome& outcome) {
                 record(inputs[size_t(i)], outcome);
                 report_.progress(i + 1);
@@ -118,9 +114,11 @@ public:
 
 private:
     // Runs on a worker thread.
-    Outcome handle(const CliInput& input) const {
+    Outcome handle(const CliInput& input, WorkerCodePage& codePage) const {
         Outcome outcome;
         try {
+            if (!codePage)
+                codePage.emplace(codePage_.number());
             if (!input.error.isEmpty())
                 throw Exception(input.error);
             const bool changesFiles = options_.mode == CliMode::InPlace ||
@@ -131,7 +129,7 @@ private:
             if (options_.mode == CliMode::Restore || options_.mode == CliMode::RestoreList)
                 restoreOrList(input, outcome);
             else
-                convertAndApply(input, threadCodePage(codePage_), outcome);
+                convertAndApply(input, *codePage, outcome);
         } catch (const Exception& error) {
             outcome.failure = error.message();
         } catch (const std::exception& error) {
@@ -253,7 +251,7 @@ private:
 
     const CliOptions& options_;
     const CliStreams& streams_;
-    const int codePage_;
+    const CodePage& codePage_;  // the main thread's
     CliReport report_;
     QByteArray standardInput_;
     qint64 filesConverted_ = 0;
@@ -267,18 +265,16 @@ private:
 }  // namespace
 
 int runCommandLine(const CliOptions& options, const CliStreams& streams) {
-    int codePage = 0;
+    std::optional<CodePage> codePage;
     try {
-        codePage =
-            options.codePage ? CodePage(*options.codePage).number() : CodePage::systemNumber();
-        threadCodePage(codePage);
+        codePage.emplace(options.codePage ? *options.codePage : CodePage::systemNumber());
     } catch (const Exception& error) {
         CliReport(streams.errors, false).message(error.message());
         return kExitFailure;
     }
     if (options.mode == CliMode::Output)
-        return runOutputCopy(options, streams, codePage);
-    return CliRun(options, streams, codePage).run();
+        return runOutputCopy(options, streams, codePage->number());
+    return CliRun(options, streams, *codePage).run();
 }
 
 }  // namespace norvast

@@ -53,8 +53,21 @@ namespace {
 
 const QString kStandardInput = QStringLiteral("-");
 
+bool endsWithSeparator(const QString& folder) {
+#ifdef Q_OS_WIN
+    return folder.endsWith(u'/') || folder.endsWith(u'\\') || folder.endsWith(u':');
+#else
+    return folder.endsWith(u'/');
+#endif
+}
+
 QString joinPath(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    return endsWithSeparator(folder) ? folder + name : folder + u'/' + name;
+}
+
+// Paths are reported as the system writes them ("src\\a.bas" on Windows).
+CliInput input(const QString& displayPath, const QString& filePath, const QString& error) {
+    return {QDir::toNativeSeparators(displayPath), filePath, error};
 }
 
 class InputCollector {
@@ -77,7 +90,7 @@ public:
         if (standardInputAdded_)
             return;
         standardInputAdded_ = true;
-        inputs_.push_back({kStandardInput, QString(), QString()});
+        inputs_.push_back(input(kStandardInput, QString(), QString()));
     }
 
     std::vector<CliInput> take() { return std::move(inputs_); }
@@ -92,11 +105,11 @@ private:
         if (seen_.contains(key))
             return;
         seen_.insert(key);
-        inputs_.push_back({displayPath, filePath, QString()});
+        inputs_.push_back(input(displayPath, filePath, QString()));
     }
 
     void addError(const QString& displayPath, const QString& message) {
-        inputs_.push_back({displayPath, QString(), message});
+        inputs_.push_back(input(displayPath, QString(), message));
     }
 
     // Depth first in name order, so that the order never depends on the file system.

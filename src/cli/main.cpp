@@ -35,11 +35,13 @@ protected:
     qint64 writeData(const char*, qint64 size) override { return size; }
 };
 
-// Source files and the save format are bytes: no newline translation on the way in or out.
+// Source files and the save format are bytes, and the messages end in LF as on every other
+// platform: no newline translation on the way in or out.
 void useBinaryStreams() {
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
 }
 

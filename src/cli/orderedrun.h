@@ -10,18 +10,21 @@
 
 namespace norvast {
 
-// Runs work(i) for every i in [0, count) on up to `threads` threads, and hands each result to
-// deliver(i, result) on the calling thread in index order, as soon as it and every result
-// before it are ready. Workers run at most `threads` items ahead of the next delivery, so
-// pending results stay few. Neither `work` nor `deliver` may throw; with one thread
-// everything runs inline.
-template <typename Result>
-void runInOrder(int count, int threads, const std::function<Result(int)>& work,
+// Runs work(i, state) for every i in [0, count) on up to `threads` threads, and hands each
+// result to deliver(i, result) on the calling thread in index order, as soon as it and every
+// result before it are ready. Each thread owns one value-initialised `WorkerState`, passed to
+// every work item it runs and destroyed on that thread before it ends (no thread_local: its
+// destructors crash winpthread when a thread exits). Workers run at most `threads` items
+// ahead of the next delivery, so pending results stay few. Neither `work` nor `deliver` may
+// throw; with one thread everything runs inline.
+template <typename Result, typename WorkerState>
+void runInOrder(int count, int threads, const std::function<Result(int, WorkerState&)>& work,
                 const std::function<void(int, Result&)>& deliver) {
     threads = std::clamp(threads, 1, std::max(count, 1));
     if (threads == 1) {
+        WorkerState state{};
         for (int i = 0; i < count; ++i) {
-            Result result = work(i);
+            Result result = work(i, state);
             deliver(i, result);
         }
         return;
@@ -35,6 +38,7 @@ void runInOrder(int count, int threads, const std::function<Result(int)>& work,
     const int ahead = 2 * threads;
 
     auto worker = [&] {
+        WorkerState state{};
         std::unique_lock lock(mutex);
         for (;;) {
             changed.wait(lock,
@@ -43,7 +47,7 @@ void runInOrder(int count, int threads, const std::function<Result(int)>& work,
                 return;
             const int index = nextToTake++;
             lock.unlock();
-            Result result = work(index);
+            Result result = work(index, state);
             lock.lock();
             results[size_t(index)].emplace(std::move(result));
             changed.notify_all();

@@ -36,13 +36,8 @@ struct FileOutcome {
     RunResult run;
 };
 
-// A converter serves one thread at a time, so each thread opens its own.
-const CodePage& threadCodePage(int number) {
-    thread_local std::optional<CodePage> codePage;
-    if (!codePage || codePage->number() != number)
-        codePage.emplace(number);
-    return *codePage;
-}
+// A converter serves one thread at a time, so each worker opens its own on first use.
+using WorkerCodePage = std::optional<CodePage>;
 
 bool isSameOrInside(const QString& path, const QString& folder) {
     return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
@@ -92,8 +87,9 @@ public:
           report_(streams.errors, streams.errorsIsTerminal && !options.quiet) {}
 
     int run() {
-        const OutputTree tree = planOutputTree(options_.paths, ExcludePatterns(options_.excludes),
-                                               threadCodePage(codePage_));
+        const CodePage codePage(codePage_);
+        const OutputTree tree =
+            planOutputTree(options_.paths, ExcludePatterns(options_.excludes), codePage);
         const std::optional<QString> folder = prepareOutputFolder(tree);
         if (!folder)
             return kExitFailure;
@@ -106,8 +102,11 @@ public:
         const int count = int(tree.files.size());
         report_.setTotal(count);
         report_.progress(0);
-        runInOrder<FileOutcome>(
-            count, kWorkerThreads, [&](int i) { return writeCopy(tree.files[size_t(i)]); },
+        runInOrder<FileOutcome, WorkerCodePage>(
+            count, kWorkerThreads,
+            [&](int i, WorkerCodePage& codePage) {
+                return writeCopy(tree.files[size_t(i)], codePage);
+            },
             [&](int i, FileOutcome& outcome) {
                 record(tree.files[size_t(i)], outcome);
                 report_.progress(i + 1);
@@ -169,13 +168,15 @@ private:
     }
 
     // Runs on a worker thread.
-    FileOutcome writeCopy(const OutputFile& file) const {
+    FileOutcome writeCopy(const OutputFile& file, WorkerCodePage& workerCodePage) const {
         FileOutcome outcome;
         try {
             const FileStamp stamp = readFileStamp(file.source);
             QByteArray bytes;
             if (file.convert) {
-                const CodePage& codePage = threadCodePage(codePage_);
+                if (!workerCodePage)
+                    workerCodePage.emplace(codePage_);
+                const CodePage& codePage = *workerCodePage;
                 const LoadedSource original = loadSource(file.source, codePage);
                 StringLines converted;
                 outcome.run = runConversion(StringLines(original.lines), converted, codePage);

@@ -174,12 +174,15 @@ void renameWithoutReplacing(const QString& from, const QString& to) {
 
 void removeStaleTemporaries(const QString& folder) {
     // A file that a running save still holds open cannot be removed on Windows.
+    // The names are matched by hand: QDir's name filters use QRegularExpression, whose
+    // thread_local JIT stack crashes a mingw-built worker thread when the thread ends.
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList names =
-        dir.entryList({QLatin1String(kTemporaryPrefix) + u'*' + QLatin1String(kTemporarySuffix)},
-                      QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names)
-        QFile::remove(dir.filePath(name));
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.startsWith(QLatin1String(kTemporaryPrefix)) &&
+            name.endsWith(QLatin1String(kTemporarySuffix)))
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 }  // namespace norvast

@@ -1,5 +1,7 @@
 #include "platform/messages.h"
 
+#include <QDir>
+
 #include <cstring>
 
 namespace norvast::messages {
@@ -44,7 +46,8 @@ QString systemErrorText(int errorNumber) {
 QString printablePath(const QString& path) {
     QString text;
     text.reserve(path.size());
-    for (const QChar c : path) {
+    // As the system writes paths: "C:\vb\x.bas" on Windows, not Qt's "C:/vb/x.bas".
+    for (const QChar c : QDir::toNativeSeparators(path)) {
         const char16_t unit = c.unicode();
         switch (unit) {
             case u'\n':

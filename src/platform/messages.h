@@ -21,8 +21,9 @@ QString failedToLoadStream();
 // The system's description of an errno value ("No such file or directory").
 QString systemErrorText(int errorNumber);
 
-// `path` with every control character written as an escape ("\n", "\t", "\x1b"), so that a
-// file name can neither break a message into lines nor send instructions to a terminal.
+// `path` in the platform's separators, with every control character written as an escape
+// ("\n", "\t", "\x1b"), so that a file name can neither break a message into lines nor send
+// instructions to a terminal.
 QString printablePath(const QString& path);
 
 }  // namespace norvast::messages

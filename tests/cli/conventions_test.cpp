@@ -178,9 +178,8 @@ TEST(Usage, NoPathAndATerminalOnStandardInputPrintsTheUsage) {
         ASSERT_TRUE(process.waitForFinished(10000)) << "norvast-cli waited on the terminal";
         EXPECT_EQ(process.exitCode(), 2);
         EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
-        // The usage names the program as it was started.
-        const std::string usage =
-            "Usage: " + std::string(NORVAST_CLI_PATH) + " [options] [PATH...]";
+        // The usage names the program, not the path it was started by.
+        const std::string usage = "Usage: norvast-cli [options] [PATH...]";
         EXPECT_EQ(process.readAllStandardError().toStdString(),
                   "norvast-cli: no PATH given and standard input is a terminal\n" + usage +
                       "\nTry 'norvast-cli --help' for more information.\n");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <ostream>
@@ -33,9 +34,9 @@ TEST_P(OrderedRun, DeliversEveryResultOnceInOrderOnTheCallingThread) {
     std::set<std::thread::id> workThreads;
     std::vector<int> delivered;
 
-    runInOrder<std::string>(
+    runInOrder<std::string, int>(
         c.count, c.threads,
-        [&](int i) {
+        [&](int i, int&) {
             {
                 std::lock_guard lock(mutex);
                 workThreads.insert(std::this_thread::get_id());
@@ -70,6 +71,57 @@ TEST_P(OrderedRun, DeliversEveryResultOnceInOrderOnTheCallingThread) {
 INSTANTIATE_TEST_SUITE_P(Sizes, OrderedRun,
                          ::testing::Values(PoolCase{0, 8}, PoolCase{1, 8}, PoolCase{3, 8},
                                            PoolCase{100, 8}, PoolCase{100, 1}, PoolCase{50, 0}));
+
+// A worker's own state: remembers the thread that made it and counts the live ones, so the
+// test sees where each state is used and that none outlives the run.
+std::atomic<int> liveStates{0};
+
+struct ThreadBoundState {
+    ThreadBoundState() : owner(std::this_thread::get_id()) { ++liveStates; }
+    ~ThreadBoundState() { --liveStates; }
+    ThreadBoundState(const ThreadBoundState&) = delete;
+    ThreadBoundState& operator=(const ThreadBoundState&) = delete;
+
+    std::thread::id owner;
+    int itemsRun = 0;
+};
+
+class WorkerStates : public testing::TestWithParam<PoolCase> {};
+
+TEST_P(WorkerStates, DeliversInOrderAndKeepsEachStateOnItsOwnThread) {
+    const PoolCase c = GetParam();
+    std::mutex mutex;
+    std::set<const ThreadBoundState*> states;
+    int itemsRun = 0;
+    std::vector<int> delivered;
+
+    runInOrder<int, ThreadBoundState>(
+        c.count, c.threads,
+        [&](int i, ThreadBoundState& state) {
+            EXPECT_EQ(state.owner, std::this_thread::get_id()) << "item " << i;
+            ++state.itemsRun;
+            const std::lock_guard lock(mutex);
+            states.insert(&state);
+            ++itemsRun;
+            return i * 3;
+        },
+        [&](int i, int& result) {
+            EXPECT_EQ(result, i * 3);
+            delivered.push_back(i);
+        });
+
+    std::vector<int> expected(size_t(c.count));
+    for (int i = 0; i < c.count; ++i)
+        expected[size_t(i)] = i;
+    EXPECT_EQ(delivered, expected);
+    EXPECT_EQ(itemsRun, c.count);
+    EXPECT_LE(int(states.size()), std::max(c.threads, 1));
+    EXPECT_EQ(liveStates.load(), 0) << "a worker's state outlived the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WorkerStates,
+                         testing::Values(PoolCase{0, 8}, PoolCase{1, 8}, PoolCase{5, 1},
+                                         PoolCase{5, 8}, PoolCase{200, 8}, PoolCase{64, 3}));
 
 }  // namespace
 }  // namespace norvast

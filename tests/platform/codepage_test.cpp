@@ -41,6 +41,17 @@ QString escapes(QByteArrayView bytes) {
     return text;
 }
 
+// Code page 1252 leaves 81 8D 8F 90 9D unassigned. Windows decodes each to the C1 control of
+// the same number; glibc's iconv rejects them, so they decode to escapes. Either way they are
+// saved back as the same bytes.
+QString unassigned1252(QByteArrayView bytes) {
+#ifdef _WIN32
+    return QString::fromLatin1(bytes);
+#else
+    return escapes(bytes);
+#endif
+}
+
 bool holdsEscape(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool pairedLow = i > 0 && text[i - 1].isHighSurrogate();
@@ -149,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(InvalidCase{1252,
                                 "a\x81\x8D\x8F\x90\x9D"
                                 "b",
-                                u"a"_s + escapes("\x81\x8D\x8F\x90\x9D") + u"b"_s},
+                                u"a"_s + unassigned1252("\x81\x8D\x8F\x90\x9D") + u"b"_s},
                     // A stray lead byte, and one cut off by the end.
                     InvalidCase{949, "\xC7\xD1\xC7\r\n", u"한"_s + escapes("\xC7") + u"\r\n"_s},
                     InvalidCase{949, "\xC7\xD1\xC7", u"한"_s + escapes("\xC7")},
@@ -328,7 +339,29 @@ INSTANTIATE_TEST_SUITE_P(
                     OddSpotCase{1258, "a\xEC", u"a\u0301"_s},           // would compose to U+00E1
                     OddSpotCase{949, "\xFF\xC7", escapes("\xFF\xC7")},
                     OddSpotCase{65001, "\xED\xA0\x80", escapes("\xED\xA0\x80")},
-                    OddSpotCase{1252, "\x81", escapes("\x81")}));
+                    OddSpotCase{1252, "\x81", unassigned1252("\x81")}));
+
+// Where the platforms' tables differ. Box drawing U+2550 has two codes in 950, F9F9 and A2A4:
+// Windows writes F9F9, glibc A2A4, and the other code, which would not come back as itself,
+// reads as escapes. Windows' 932 has no code for the em dash U+2014; glibc's writes 815C
+// (which both read as U+2015).
+TEST(CodePageTables, FollowThePlatform) {
+    const QString boxDrawing = u"\u2550"_s;
+    const CodePage cp950(950);
+#ifdef _WIN32
+    const QByteArray written = "\xF9\xF9";
+    const QByteArray duplicate = "\xA2\xA4";
+    const QByteArray emDash = "?";
+#else
+    const QByteArray written = "\xA2\xA4";
+    const QByteArray duplicate = "\xF9\xF9";
+    const QByteArray emDash = "\x81\x5C";
+#endif
+    EXPECT_EQ(cp950.encode(boxDrawing), written);
+    EXPECT_EQ(cp950.decode(written), boxDrawing);
+    EXPECT_EQ(cp950.decode(duplicate), escapes(duplicate));
+    EXPECT_EQ(CodePage(932).encode(u"\u2014"_s), emDash);
+}
 
 // ---- Code page numbers and locales -------------------------------------------------------------
 

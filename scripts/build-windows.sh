@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Cross-builds Norvast for 64-bit Windows with mingw-w64 into ./build-windows (or
+# $WINDOWS_BUILD_DIR): the core, norvast-cli and their tests.
+#   --window   also the window (norvast.exe) and a zip that runs on Windows without Qt
+#   --deps     only the cross-built Qt and GoogleTest
+# Qt for Windows is built from Debian's own qt6-base source package, the version of the host's
+# Qt tools; it and GoogleTest are kept in $NORVAST_WINDOWS_CACHE (default
+# /var/cache/norvast/windows), one folder per version and options, and built when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+cache=${NORVAST_WINDOWS_CACHE:-/var/cache/norvast/windows}
+jobs=$(nproc)
+
+window=0 deps_only=0
+for arg in "$@"; do
+    case $arg in
+        --window) window=1 ;;
+        --deps) deps_only=1 ;;
+        *) echo "usage: $0 [--window] [--deps]" >&2; exit 2 ;;
+    esac
+done
+
+if ((window)); then
+    build_dir=${WINDOWS_BUILD_DIR:-build-windows-window}
+else
+    build_dir=${WINDOWS_BUILD_DIR:-build-windows}
+fi
+triple=x86_64-w64-mingw32
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+compiler_version=$($triple-g++-posix --version | head -1)
+host_qt_cmake=/usr/lib/x86_64-linux-gnu/cmake
+
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9  # one build of the cached libraries at a time
+
+log() { printf 'build-windows: %s\n' "$*" >&2; }
+key_of() { printf '%s\n' "$@" | sha256sum | cut -c1-10; }
+
+# --- Qt from Debian's source package ------------------------------------------------------
+qt_package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)  # e.g. 6.4.2+dfsg-10
+qt_version=${qt_package_version%%+*}
+qt_options=(
+    -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_testlib=OFF -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF
+)
+if ((window)); then
+    # The Debian source lacks the tablet (wintab) headers; OpenGL is not needed by widgets.
+    qt_options+=(-DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_tabletevent=OFF
+        -DFEATURE_opengl=OFF -DFEATURE_printsupport=OFF -DFEATURE_system_freetype=OFF
+        -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF)
+    qt_flavour=widgets
+else
+    qt_options+=(-DFEATURE_gui=OFF -DFEATURE_widgets=OFF)
+    qt_flavour=core
+fi
+qt_prefix=$cache/qt-$qt_version-$qt_flavour-$(key_of "$qt_package_version" "$compiler_version" "${qt_options[@]}")
+
+fetch_qt_source() {
+    local src=$cache/source/$qt_package_version
+    if [[ ! -f $src/.complete ]]; then
+        log "fetching and unpacking qt6-base $qt_package_version source"
+        rm -rf "$src" && mkdir -p "$src"
+        # apt's download user cannot write into root-only folders; the fetch does not need it.
+        (cd "$src" && apt-get source -qq "qt6-base=$qt_package_version" >/dev/null) || {
+            echo "build-windows: apt-get source qt6-base failed; is there a deb-src entry for bookworm?" >&2
+            exit 1
+        }
+        touch "$src/.complete"
+    fi
+    qt_source=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
+}
+
+build_qt() {
+    fetch_qt_source
+    local work=$qt_prefix.build
+    log "building Qt $qt_version ($qt_flavour) for Windows into $qt_prefix"
+    local started=$SECONDS
+    rm -rf "$work" "$qt_prefix"
+    cmake -S "$qt_source" -B "$work" -G Ninja -Wno-dev \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" \
+        "${qt_options[@]}" >"$work.configure.log" 2>&1 || {
+        tail -40 "$work.configure.log" >&2
+        exit 1
+    }
+    cmake --build "$work" --parallel "$jobs" >"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
+    cmake --install "$work" >>"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
+    rm -rf "$work" "$work.configure.log" "$work.log"
+    touch "$qt_prefix/.complete"
+    log "Qt built in $((SECONDS - started)) s"
+}
+
+# --- GoogleTest from Debian's /usr/src/googletest -------------------------------------------
+gtest_version=$(dpkg-query -W -f='${Version}' googletest)
+gtest_prefix=$cache/googletest-$gtest_version-$(key_of "$gtest_version" "$compiler_version")
+
+build_gtest() {
+    local work=$gtest_prefix.build
+    log "building GoogleTest $gtest_version for Windows"
+    rm -rf "$work" "$gtest_prefix"
+    cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest_prefix" \
+        -Dgtest_disable_pthreads=OFF >/dev/null
+    cmake --build "$work" --parallel "$jobs" >/dev/null
+    cmake --install "$work" >/dev/null
+    rm -rf "$work"
+    touch "$gtest_prefix/.complete"
+}
+
+[[ -f $qt_prefix/.complete ]] || build_qt
+[[ -f $gtest_prefix/.complete ]] || build_gtest
+exec 9>&-
+((deps_only)) && exit 0
+
+# --- Norvast ----------------------------------------------------------------------------------
+mingw_runtime=(/usr/lib/gcc/$triple/*-posix /usr/$triple/lib)
+# The window's build is for the zip; its tests need Qt Test and run on Linux.
+if ((window)); then
+    norvast_window=(-DNORVAST_WINDOW=ON -DBUILD_TESTING=OFF)
+else
+    norvast_window=(-DNORVAST_WINDOW=OFF)
+fi
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DNORVAST_WINDOWS_PREFIXES="$qt_prefix;$gtest_prefix" \
+    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/$build_dir/wine-run.sh" \
+    "${norvast_window[@]}" >/dev/null
+
+# How the tests start a Windows program: wine in a prefix of the cache, finding the Qt and
+# mingw runtime DLLs on its PATH. Output goes to pipes or files (wine writing to /dev/null is
+# many times slower).
+wine_path=$(printf 'Z:%s;' "$qt_prefix/bin" "${mingw_runtime[@]}" | tr / '\\')
+cat >"$build_dir/wine-env.sh" <<ENV
+export WINEPREFIX='$cache/wineprefix'
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml='
+export WINEPATH='${wine_path%;}'
+ENV
+cat >"$build_dir/wine-run.sh" <<RUN
+#!/bin/sh
+. '$root/$build_dir/wine-env.sh'
+exec wine "\$@"
+RUN
+chmod +x "$build_dir/wine-run.sh"
+
+cmake --build "$build_dir" --parallel "$jobs"
+
+# --- The zip for Windows machines without Qt ---------------------------------------------------
+if ((window)); then
+    dist=$build_dir/norvast-windows
+    rm -rf "$dist" "$dist.zip"
+    mkdir -p "$dist/platforms" "$dist/styles"
+    cp "$build_dir/src/norvast.exe" "$build_dir/src/norvast-cli.exe" \
+        "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$dist/"
+    cp "$qt_prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
+    cp "$qt_prefix"/plugins/styles/*.dll "$dist/styles/" 2>/dev/null || rmdir "$dist/styles"
+    for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+        cp "$(find "${mingw_runtime[@]}" -maxdepth 1 -name "$dll" | head -1)" "$dist/"
+    done
+    find "$dist" \( -name '*.exe' -o -name '*.dll' \) -exec $triple-strip --strip-unneeded {} +
+    (cd "$build_dir" && cmake -E tar cf norvast-windows.zip --format=zip norvast-windows)
+    log "$build_dir/norvast-windows.zip: $(du -h "$dist.zip" | cut -f1)"
+fi

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows core, norvast-cli and their tests (scripts/build-windows.sh) and runs
+# the tests under wine with CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${WINDOWS_BUILD_DIR:-build-windows}
+started=$SECONDS
+
+scripts/build-windows.sh
+. "$build_dir/wine-env.sh"
+
+# A new prefix is made once (about 20 s). A server that stays up between the tests' starts
+# makes each start take a fraction of a second; it ends by itself once no test has run for
+# half a minute (other runs may share the prefix, so it is not killed).
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot --init >"$WINEPREFIX.init.log" 2>&1
+fi
+wineserver -p30
+
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+echo "test-windows: built and tested in $((SECONDS - started)) s" >&2
