@@ -6,6 +6,9 @@ namespace norvast {
 
 ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
     setTextVisible(false);
+    // The bar fills its own background, so painting it at once leaves the widgets under it
+    // alone: they would otherwise be painted first, on every step of a run.
+    setAutoFillBackground(true);
     display();
 }
 
@@ -29,6 +32,9 @@ void ProgressBar::setPosition(int value) {
 }
 
 void ProgressBar::display() {
+    // QProgressBar paints at once by itself only when it deems a change visible; every change
+    // is painted, once.
+    const int paintsBefore = paints_;
     if (min_ == max_) {
         setRange(0, 1);  // QProgressBar shows a busy indicator for an empty range
         setValue(0);
@@ -36,8 +42,13 @@ void ProgressBar::display() {
         setRange(min_, max_);
         setValue(position_);
     }
-    if (isVisible())
+    if (isVisible() && paints_ == paintsBefore)
         repaint();
+}
+
+void ProgressBar::paintEvent(QPaintEvent* event) {
+    ++paints_;
+    QProgressBar::paintEvent(event);
 }
 
 }  // namespace norvast

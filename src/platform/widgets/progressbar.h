@@ -19,12 +19,16 @@ public:
     void setMax(int value);
     void setPosition(int value);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void display();
 
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;
+    int paints_ = 0;
 };
 
 }  // namespace norvast
