@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -60,6 +62,18 @@ void settle() {
     }
 }
 
+// Whether `bar` stands on screen as painting it whole gives: what its paints left in the
+// window's backing store against a fresh rendering.
+bool showsAsPaintedWhole(QWidget& window, QWidget& bar) {
+    const QPoint origin = bar.mapTo(&window, QPoint(0, 0));
+    const QImage shown =
+        window.screen()
+            ->grabWindow(window.winId(), origin.x(), origin.y(), bar.width(), bar.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    return shown == bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 // Runs over `kLines` lines in a shown window and checks what was painted.
 void checkRunPainting(const int kLines) {
     auto form = test::showMainWindow();
@@ -101,6 +115,9 @@ void checkRunPainting(const int kLines) {
                       << (parent != nullptr ? parent->objectName().toStdString() : "no parent")
                       << " at step " << paint->barPosition;
     }
+    // The steps together leave on screen the bar that painting it whole gives.
+    EXPECT_TRUE(showsAsPaintedWhole(*form, *form->pbTransStatus));
+
     const bool resultShown = std::any_of(last, recorder.paints.end(), [&](auto& p) {
         return p.widget == form->rePostFile->viewport();
     });
@@ -112,6 +129,49 @@ TEST(RunPainting, EachStepPaintsTheBarAloneAndTheViewsWaitForTheEnd) {
     for (const int lines : {40, 300}) {
         SCOPED_TRACE(testing::Message() << lines << " lines");
         checkRunPainting(lines);
+    }
+}
+
+struct BarCase {
+    const char* name;
+    Qt::LayoutDirection direction;
+    bool inverted;
+};
+
+// Over more steps than the bar has pixels, a step paints only where the fill moves; in every
+// direction the bar fills, what those paints leave on screen is the bar as it stands.
+TEST(RunPainting, ABarOverMoreStepsThanPixelsPaintsOnlyWhereItsFillMoves) {
+    const std::vector<BarCase> cases = {
+        {"left to right", Qt::LeftToRight, false},
+        {"right to left", Qt::RightToLeft, false},
+        {"inverted", Qt::LeftToRight, true},
+    };
+    for (const BarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(765, 25);
+        auto* bar = new ProgressBar(&window);
+        bar->setGeometry(1, 5, 763, 15);
+        bar->setLayoutDirection(c.direction);
+        bar->setInvertedAppearance(c.inverted);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+
+        constexpr int kSteps = 6000;
+        bar->setMin(0);
+        bar->setMax(kSteps);
+        PaintRecorder recorder(*bar);
+        for (int step = 0; step < kSteps; ++step) {
+            bar->setPosition(step);
+            if (step % 500 == 499) {
+                EXPECT_TRUE(showsAsPaintedWhole(window, *bar)) << "step " << step;
+            }
+        }
+        // The checks above render the bar too.
+        const qsizetype checks = kSteps / 500;
+        EXPECT_LE(recorder.paints.size() - checks, bar->width());
+        EXPECT_GE(recorder.paints.size() - checks, bar->width() / 2);
     }
 }
 
