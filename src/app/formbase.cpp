@@ -162,7 +162,12 @@ void TfrmBase::btnCommentDeleteClick(QObject*) {
     // which change with every line, wait for the end of the run instead and are painted once.
     const PaintHold views({rePreFile, rePostFile});
     BarProgress progress(*pbTransStatus);
-    runConversion(rePreFile->lines(), rePostFile->lines(), codePage(), &progress, kPausePerLine);
+    {
+        // The converted view takes the run's lines as one edit and lays them out once.
+        const OneEdit edit(*rePostFile);
+        runConversion(rePreFile->lines(), rePostFile->lines(), codePage(), &progress,
+                      kPausePerLine);
+    }
     UpdateSaveButtonState();
     const ChangedLines changed = findChangedLines(rePreFile->lines(), rePostFile->lines());
     rePreFile->setLineMarks(changed.original);
