@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,7 @@ void settle() {
 
 struct RunTiming {
     double seconds = 0;
+    double cpuSeconds = 0;  // of the whole process, where std::clock() measures that
     int barPaints = 0;
     int otherPaints = 0;
 };
@@ -69,10 +71,12 @@ RunTiming timeWindowRun(TfrmBase& form) {
     settle();
     PaintCounter paints(*form.pbTransStatus);
     QElapsedTimer timer;
+    const std::clock_t cpuStart = std::clock();
     timer.start();
     form.btnCommentDelete->click();
     QCoreApplication::processEvents();
-    return {double(timer.nsecsElapsed()) / 1e9, paints.bar, paints.rest};
+    return {double(timer.nsecsElapsed()) / 1e9, double(std::clock() - cpuStart) / CLOCKS_PER_SEC,
+            paints.bar, paints.rest};
 }
 
 double timePausesAlone(int lineCount) {
@@ -141,7 +145,9 @@ int main(int argc, char* argv[]) {
             "pacing floor %.3f s; wall / (N x 5 ms) %.4f\n",
             qPrintable(platform), lineCount, wall, floor, wall / floor);
     }
-    std::printf("  paint events in the last run: progress bar %d, rest of the window %d\n",
-                last.barPaints, last.otherPaints);
+    std::printf(
+        "  last run: %.3f s of processor time (%.1f us per line); paint events: progress "
+        "bar %d, rest of the window %d\n",
+        last.cpuSeconds, last.cpuSeconds * 1e6 / lineCount, last.barPaints, last.otherPaints);
     return 0;
 }
