@@ -1,6 +1,7 @@
 // norvast-cli keeps every version of every file it touches, writes only the user's sources,
 // and says the same thing in every mode.
 #include "clitestsupport.h"
+#include "support/systemtexts.h"
 
 #include "support/testsupport.h"
 
@@ -159,7 +160,9 @@ TEST_F(KeepVersions, ModesAgreeOnFilesWithoutComments) {
 
     const test::CliResult check = cli({u"--check"_s, u"src"_s});
     EXPECT_EQ(check.exitCode, 1);
-    EXPECT_EQ(check.outLines(), std::vector<std::string>{"src/comment.bas:1:7: ' c"});
+    EXPECT_EQ(check.outLines(),
+              std::vector<std::string>{utf8(test::systemtext::shown(u"src/comment.bas"_s)) +
+                                       ":1:7: ' c"});
     const test::CliResult diff = cli({u"--diff"_s, u"src"_s});
     EXPECT_EQ(diff.exitCode, 0);
     EXPECT_EQ(diff.out.toStdString(),
@@ -189,8 +192,9 @@ TEST_F(KeepVersions, RestoreBringsBackTheOriginalAndListsTheVersions) {
     const std::vector<std::string> lines = listed.outLines();
     ASSERT_EQ(lines.size(), 3u) << listed.out.toStdString();
     EXPECT_EQ(lines[0], "m.bas");
-    EXPECT_NE(lines[1].find("backup/m.bas  18 bytes  "), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("backup/m.bas.~1~  8 bytes  "), std::string::npos) << lines[2];
+    const std::string backup = utf8(test::systemtext::shown(u"backup/m.bas"_s));
+    EXPECT_NE(lines[1].find(backup + "  18 bytes  "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(backup + ".~1~  8 bytes  "), std::string::npos) << lines[2];
     EXPECT_EQ(cli({u"--restore"_s, u"other.bas"_s}).exitCode, 2);
 }
 
