@@ -112,8 +112,9 @@ bool isPlainFile(const QString& path) {
 // remove it meanwhile. It is renamed through its own handle for the same reason.
 class PendingFile::Impl {
 public:
-    Impl(const QString& folder, const QString& messagePath, const QByteArray& bytes)
-        : messagePath_(messagePath) {
+    Impl(const QString& folder, const QString& messagePath, const QByteArray& bytes,
+         bool readOnly)
+        : messagePath_(messagePath), readOnly_(readOnly) {
         beforeSaveStep("create");
         for (int attempt = 0;; ++attempt) {
             path_ = temporaryPath(folder.isEmpty() ? QStringLiteral(".") : folder);
@@ -154,6 +155,12 @@ public:
         std::copy(target.begin(), target.end(), rename->FileName);
         if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename, DWORD(buffer.size())))
             throwCannotCreate(path, GetLastError());
+        // Made read-only only now: a read-only file could not be discarded on a failure.
+        if (readOnly_) {
+            FILE_BASIC_INFO basic{};
+            basic.FileAttributes = FILE_ATTRIBUTE_READONLY;
+            SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof(basic));
+        }
         CloseHandle(handle_);
         handle_ = INVALID_HANDLE_VALUE;
     }
@@ -184,13 +191,16 @@ private:
     }
 
     QString messagePath_;
+    bool readOnly_ = false;
     QString path_;
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
 PendingFile::PendingFile(const QString& folder, const QString& messagePath, const QByteArray& bytes,
-                         const std::optional<FileAccess>&)
-    : impl_(std::make_unique<Impl>(folder, messagePath, bytes)) {}
+                         const std::optional<FileAccess>& access)
+    // Windows keeps one access bit of its own: read-only, when no one may write.
+    : impl_(std::make_unique<Impl>(folder, messagePath, bytes,
+                                   access && (access->mode & 0222) == 0)) {}
 
 PendingFile::~PendingFile() = default;
 
