@@ -112,8 +112,7 @@ bool isPlainFile(const QString& path) {
 // remove it meanwhile. It is renamed through its own handle for the same reason.
 class PendingFile::Impl {
 public:
-    Impl(const QString& folder, const QString& messagePath, const QByteArray& bytes,
-         bool readOnly)
+    Impl(const QString& folder, const QString& messagePath, const QByteArray& bytes, bool readOnly)
         : messagePath_(messagePath), readOnly_(readOnly) {
         beforeSaveStep("create");
         for (int attempt = 0;; ++attempt) {

@@ -78,6 +78,28 @@ TEST_F(KeepVersions, AProjectsOwnBackupFolderSurvivesTwoRuns) {
     EXPECT_EQ(test::entriesOf(path(u"backup"_s)).size(), 3);
 }
 
+// Seen in use on Windows, where names ignore case: the backups went into the project's own
+// "Backup" folder and replaced the files it kept there. There the folder is used and keeps
+// every file; elsewhere "backup" is a folder of its own beside it.
+TEST_F(KeepVersions, AFolderNamedBackupInAnotherCaseKeepsItsFiles) {
+    write(u"frmMain.frm"_s, "Caption = \"Main\" ' current\r\n");
+    write(u"Backup/frmMain.frm"_s, "Caption = \"Old\" ' kept by the project\r\n");
+    ASSERT_EQ(cli({u"--in-place"_s, u"frmMain.frm"_s}).exitCode, 0);
+    EXPECT_EQ(read(u"frmMain.frm"_s), "Caption = \"Main\" \r\n");
+#ifdef _WIN32
+    EXPECT_EQ(test::entriesOf(dir_.path()), (QStringList{u"Backup"_s, u"frmMain.frm"_s}));
+    EXPECT_EQ(test::entriesOf(path(u"Backup"_s)),
+              (QStringList{u"frmMain.frm"_s, u"frmMain.frm.~1~"_s}));
+    EXPECT_EQ(read(u"Backup/frmMain.frm.~1~"_s), "Caption = \"Old\" ' kept by the project\r\n");
+#else
+    EXPECT_EQ(test::entriesOf(dir_.path()),
+              (QStringList{u"Backup"_s, u"backup"_s, u"frmMain.frm"_s}));
+    EXPECT_EQ(test::entriesOf(path(u"Backup"_s)), QStringList{u"frmMain.frm"_s});
+    EXPECT_EQ(read(u"Backup/frmMain.frm"_s), "Caption = \"Old\" ' kept by the project\r\n");
+#endif
+    EXPECT_EQ(read(u"backup/frmMain.frm"_s), "Caption = \"Main\" ' current\r\n");
+}
+
 struct EncodingCase {
     const char* name;
     const char* codePage;

@@ -1,8 +1,8 @@
 // norvast-cli --output DIR: a converted copy of a project, folder or file that still builds,
 // with the originals untouched.
 #include "clitestsupport.h"
-#include "support/systemtexts.h"
 #include "outputfixture.h"
+#include "support/systemtexts.h"
 
 #include "cli/vbpproject.h"
 #include "files/sourceloader.h"

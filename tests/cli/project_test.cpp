@@ -139,8 +139,8 @@ TEST_F(SampleProject, AReadOnlyFileFailsAloneAndTheOthersAreConverted) {
 
     EXPECT_EQ(result.exitCode, 2);
     const std::string shown = utf8(test::systemtext::shown(inWork(readOnly)));
-    const std::string line = "norvast-cli: " + shown + ": Cannot create file \"" + shown +
-                             "\". " + utf8(test::systemtext::accessDenied());
+    const std::string line = "norvast-cli: " + shown + ": Cannot create file \"" + shown + "\". " +
+                             utf8(test::systemtext::accessDenied());
     ASSERT_EQ(result.errLines().size(), 2u) << result.err.toStdString();
     EXPECT_EQ(result.errLines()[0], line);
     EXPECT_NE(result.errLines()[1].find("1 failure;"), std::string::npos);

@@ -5,10 +5,10 @@
 #include "files/versionedsave.h"
 
 #include "filetestsupport.h"
-#include "support/systemtexts.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/lines.h"
+#include "support/systemtexts.h"
 
 #include <gtest/gtest.h>
 

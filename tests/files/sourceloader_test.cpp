@@ -126,10 +126,10 @@ TEST_F(LoadFailure, MissingFileNamesItsAbsolutePath) {
     const QString expected = u"Cannot open file \"%1\". %2"_s;
     const QString missing = QDir::toNativeSeparators(pathOf(u"없는 파일.bas"_s));
     EXPECT_EQ(failureOf(missing), expected.arg(missing, test::systemtext::missingFile()));
-    EXPECT_EQ(failureOf(u"missing.bas"_s),
-              expected.arg(QDir::toNativeSeparators(
-                               QDir::current().absoluteFilePath(u"missing.bas"_s)),
-                           test::systemtext::missingFile()));
+    EXPECT_EQ(
+        failureOf(u"missing.bas"_s),
+        expected.arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"missing.bas"_s)),
+                     test::systemtext::missingFile()));
 }
 
 TEST_F(LoadFailure, FolderIsNotLoadedAsEmptyText) {
