@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/messages.h"
+#include "platform/systemerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,16 +21,6 @@ namespace {
 constexpr char kTemporaryPrefix[] = ".norvast-";
 constexpr char kTemporarySuffix[] = ".tmp";
 
-QString windowsErrorText(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    const QString text = QString::fromWCharArray(buffer, int(length)).trimmed();
-    LocalFree(buffer);
-    return text;
-}
-
 QString absolutePath(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
@@ -39,11 +30,13 @@ std::wstring native(const QString& path) {
 }
 
 [[noreturn]] void throwCannotCreate(const QString& path, DWORD error) {
-    throw Exception(messages::cannotCreateFile(absolutePath(path), windowsErrorText(error)));
+    throw Exception(
+        messages::cannotCreateFile(absolutePath(path), systemerror::windowsText(error)));
 }
 
 [[noreturn]] void throwWriteError(const QString& path, DWORD error) {
-    throw Exception(messages::streamWriteError(absolutePath(path), windowsErrorText(error)));
+    throw Exception(
+        messages::streamWriteError(absolutePath(path), systemerror::windowsText(error)));
 }
 
 QString temporaryPath(const QString& folder) {
@@ -95,7 +88,7 @@ void makeFolder(const QString& path) {
     if (reason == ERROR_ALREADY_EXISTS && QFileInfo(path).isDir())
         return;
     throw Exception(
-        messages::unableToCreateDirectory(absolutePath(path), windowsErrorText(reason)));
+        messages::unableToCreateDirectory(absolutePath(path), systemerror::windowsText(reason)));
 }
 
 bool entryExists(const QString& path) {
