@@ -19,10 +19,12 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Modules in code pages 932, 936, 949, 950, 1252 and in UTF-8, one folder each. Every run
+# names code page 949: it only says how unmarked 8-bit text would be decoded for display, and
+# every one of these files is scanned on its bytes the same way.
 "$corpus_tool" "$work/corpus" 200 10485760 >/dev/null
-# One large module: 65,534 lines of the same kind of code.
-"$corpus_tool" "$work/big-source" 1 4000000 >/dev/null
-head -n 65534 "$work"/big-source/* >"$work/big.bas"
+# One large module: 65,534 lines of the same kind of code, in code page 949.
+"$corpus_tool" --lines 65534 "$work/big.bas" 949 >/dev/null
 sync
 
 files=$(find "$work/corpus" -type f | sort)
@@ -46,7 +48,7 @@ alt "--diff corpus / --check corpus" \
 # The copy runs on 8 processes, as norvast-cli runs its files on 8 threads.
 alt "--in-place / durable byte copy (fresh copies)" \
     "rm -rf '$work/a' && cp -r '$work/corpus' '$work/a' && '$cli' --code-page 949 --in-place '$work/a'" \
-    "rm -rf '$work/b' && cp -r '$work/corpus' '$work/b' && printf '%s\\0' '$work'/b/* | xargs -0 -n 25 -P 8 '$copy_tool'"
+    "rm -rf '$work/b' && cp -r '$work/corpus' '$work/b' && find '$work/b' -type f -print0 | sort -z | xargs -0 -n 25 -P 8 '$copy_tool'"
 if command -v taskset >/dev/null && (($(nproc) > 1)); then
     alt "--check: 1 core / all cores" \
         "taskset -c 0 '$cli' --code-page 949 --check '$work/corpus'" \
@@ -56,5 +58,6 @@ if [[ -x /usr/bin/time ]]; then
     peak=$(/usr/bin/time -f %M "$cli" --code-page 949 "$work/big.bas" 2>&1 >/dev/null | tail -1)
     size=$(du -k "$work/big.bas" | cut -f1)
     awk -v p="$peak" -v s="$size" 'BEGIN {
-        printf "filter peak RSS / file size (65,534 lines)   %d KiB / %d KiB = %.2f\n", p, s, p / s }'
+        printf "filter peak RSS / file size (65,534 lines)   %d KiB / %d KiB = %.2f", p, s, p / s
+        printf "   (peak - 10 MiB) / size = %.2f\n", (p - 10240) / s }'
 fi

@@ -36,23 +36,60 @@ qsizetype keptLength(QStringView original, QStringView converted) {
 
 }  // namespace
 
+QByteArray checkReportFile(const QString& file) {
+    return messages::printablePath(file).toUtf8();
+}
+
+void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype lineNumber,
+                     qsizetype column, QByteArrayView shownComment) {
+    report += shownFile;
+    report += ':';
+    report += QByteArray::number(lineNumber);
+    report += ':';
+    report += QByteArray::number(column);
+    report += ": ";
+    report += shownComment;
+    report += '\n';
+}
+
+qsizetype checkColumn(QStringView kept) {
+    return characterCount(kept) + 1;
+}
+
+QByteArray shownComment(QStringView removed) {
+    return messages::printablePath(removed.toString()).toUtf8();
+}
+
+void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype lineNumber,
+                     QStringView kept, QStringView removed) {
+    appendCheckLine(report, shownFile, lineNumber, checkColumn(kept), shownComment(removed));
+}
+
+bool isShownAsItIs(QByteArrayView asciiText) {
+    for (const char c : asciiText) {
+        if (c < 0x20 || c == 0x7F)
+            return false;
+#ifdef Q_OS_WIN
+        if (c == '/')  // shown as the system writes paths
+            return false;
+#endif
+    }
+    return true;
+}
+
 QByteArray checkReport(const QString& file, const QStringList& original,
                        const QStringList& converted) {
-    const QString shownFile = messages::printablePath(file);
-    QString report;
+    const QByteArray shownFile = checkReportFile(file);
+    QByteArray report;
     for (qsizetype i = 0; i < original.size(); ++i) {
         const QString convertedLine = i < converted.size() ? converted[i] : QString();
         if (convertedLine == original[i])
             continue;
         const QStringView line = original[i];
         const qsizetype kept = keptLength(line, convertedLine);
-        // One arg() call: a "%1" in a file name or comment is text, not a place holder.
-        report += QStringLiteral("%1:%2:%3: %4\n")
-                      .arg(shownFile, QString::number(i + 1),
-                           QString::number(characterCount(line.first(kept)) + 1),
-                           messages::printablePath(line.sliced(kept).toString()));
+        appendCheckLine(report, shownFile, i + 1, line.first(kept), line.sliced(kept));
     }
-    return report.toUtf8();
+    return report;
 }
 
 }  // namespace norvast
