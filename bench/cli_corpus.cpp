@@ -98,36 +98,38 @@ private:
     }
 
     // One line of code, or two when `roomForTwo` lets a continued line take its next one.
+    // About a third of the lines hold a comment, as in real modules.
     void line(QString& text, bool roomForTwo) {
         const QString name = any(kNames);
-        switch (pick(0, roomForTwo ? 13 : 11)) {
-            case 0:  // a comment line
-                return add(text, u"    "_s + comment());
-            case 1:  // code and a comment
-                return add(text, u"    %1 = %1 + %2 "_s.arg(name).arg(pick(1, 999)) + comment());
-            case 2:  // an apostrophe inside a string, then a comment
-                return add(text,
-                           u"    MsgBox \"it's %1\" & %2 "_s.arg(any(words_), name) + comment());
-            case 3:  // an apostrophe inside a string only
-                return add(text, u"    %1 = \"Don't \" & \"%2\""_s.arg(name, any(words_)));
-            case 4:  // doubled quotes in a string holding an apostrophe
-                return add(text,
-                           u"    %1 = \"He said \"\"it's\"\" \" ' %2"_s.arg(name, any(words_)));
-            case 5: {  // a long line
-                QString longLine = u"    %1 = \""_s.arg(name);
-                for (int i = pick(50, 400); i > 0; --i)
-                    longLine += any(words_) + u' ';
-                return add(text, longLine + u"\" "_s + comment());
-            }
-            case 12:  // a comment continued on the next line
-                add(text, u"    %1 = 0 "_s.arg(name) + comment() + u" _"_s);
-                return add(text, u"        "_s + any(words_));
-            case 13:  // continued code
-                add(text, u"    %1 = %1 + _"_s.arg(name));
-                return add(text, u"        %1"_s.arg(pick(1, 99)));
-            default:  // plain code
-                return add(text, u"    If %1 > %2 Then %1 = %2"_s.arg(name).arg(pick(1, 9999)));
+        int kind = pick(0, 99);
+        if (!roomForTwo && kind >= 53 && kind <= 66)
+            kind = 99;
+        if (kind < 15)  // a comment line
+            return add(text, u"    "_s + comment());
+        if (kind < 30)  // code and a comment
+            return add(text, u"    %1 = %1 + %2 "_s.arg(name).arg(pick(1, 999)) + comment());
+        if (kind < 38)  // an apostrophe inside a string, then a comment
+            return add(text, u"    MsgBox \"it's %1\" & %2 "_s.arg(any(words_), name) + comment());
+        if (kind < 46)  // an apostrophe inside a string only
+            return add(text, u"    %1 = \"Don't \" & \"%2\""_s.arg(name, any(words_)));
+        if (kind < 51)  // doubled quotes in a string holding an apostrophe
+            return add(text, u"    %1 = \"He said \"\"it's\"\" \" ' %2"_s.arg(name, any(words_)));
+        if (kind < 53) {  // a long line
+            QString longLine = u"    %1 = \""_s.arg(name);
+            for (int i = pick(30, 150); i > 0; --i)
+                longLine += any(words_) + u' ';
+            return add(text, longLine + u"\" "_s + comment());
         }
+        if (kind < 60) {  // a comment continued on the next line
+            add(text, u"    %1 = 0 "_s.arg(name) + comment() + u" _"_s);
+            return add(text, u"        "_s + any(words_));
+        }
+        if (kind < 67) {  // continued code
+            add(text, u"    %1 = %1 + _"_s.arg(name));
+            return add(text, u"        %1"_s.arg(pick(1, 99)));
+        }
+        // plain code
+        add(text, u"    If %1 > %2 Then %1 = %2"_s.arg(name).arg(pick(1, 9999)));
     }
 
     std::mt19937 random_;
@@ -207,9 +209,9 @@ int main(int argc, char* argv[]) {
             return 2;
         }
         const QString name = u"Module%1"_s.arg(i, 3, 10, QChar(u'0'));
-        // Multi-byte characters take two or three bytes; about one character in ten is one.
+        // Multi-byte characters take two or three bytes; about one character in six is one.
         const double share = spread(sizes) / meanOfSpread;
-        const auto target = qsizetype(double(totalBytes) / modules * share * 10 / 11);
+        const auto target = qsizetype(double(totalBytes) / modules * share * 6 / 7);
         ModuleWriter writer(12345 + unsigned(i), encoding);
         const QByteArray bytes =
             encoded(writer.module(name, std::max<qsizetype>(target, 200)), encoding);

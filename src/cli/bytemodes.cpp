@@ -4,6 +4,7 @@
 #include "cli/linediff.h"
 #include "cli/savenotes.h"
 #include "convert/bytetext.h"
+#include "platform/codepagetable.h"
 
 #include <vector>
 
@@ -11,8 +12,28 @@ namespace norvast {
 
 namespace {
 
-// A line of the text as loading would give it.
+// A piece of a line as loading would give it. Valid UTF-8, and 8-bit text of the characters
+// in the code page's table, need no converter.
 QString lineText(const ByteText& text, qsizetype from, qsizetype to, const ShownText& shown) {
+    switch (text.units()) {
+        case TextUnits::Bytes: {
+            QString decoded;
+            if (shown.table != nullptr &&
+                shown.table->decode(text.bytes(from, to), decoded, shown.codePage))
+                return decoded;
+            break;
+        }
+        case TextUnits::Utf8: {
+            const QByteArrayView bytes = text.bytes(from, to);
+            // fromUtf8 would drop a leading U+FEFF, which is text here.
+            if (bytes.isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF"))
+                return QString::fromUtf8(bytes);
+            break;
+        }
+        case TextUnits::Utf16Le:
+        case TextUnits::Utf16Be:
+            break;
+    }
     return text.decode(from, to, shown.codePage, shown.utf8);
 }
 

@@ -9,12 +9,14 @@ namespace norvast {
 
 class ByteText;
 class CodePage;
+class CodePageTable;
 
-// The code pages that decode a file's text where a person reads it: the 8-bit code page, and
-// the UTF-8 one for text in UTF-8.
+// What decodes a file's text where a person reads it: the 8-bit code page (through its table
+// where it has one), and the UTF-8 one for text in UTF-8.
 struct ShownText {
     const CodePage& codePage;
     const CodePage& utf8;
+    const CodePageTable* table = nullptr;
 };
 
 // What --check prints for a file converted on its bytes (the form of checkReport); the text

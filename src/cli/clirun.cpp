@@ -20,6 +20,7 @@
 #include "files/sourceloader.h"
 #include "files/versionedsave.h"
 #include "platform/codepage.h"
+#include "platform/codepagetable.h"
 #include "platform/exception.h"
 #include "platform/lines.h"
 #include "platform/messages.h"
@@ -31,6 +32,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace norvast {
@@ -277,6 +279,11 @@ private:
         }
     }
 
+    const CodePageTable& codePageTable(const CodePage& workerCodePage) const {
+        std::call_once(tableMade_, [&] { table_.emplace(workerCodePage); });
+        return *table_;
+    }
+
     void restoreOrList(const CliInput& input, Outcome& outcome) const {
         const SplitPath chosen = chosenPath(input.filePath);
         const QString backupFile = BackupFilePath(chosen.folder, chosen.name);
@@ -344,6 +351,10 @@ private:
     const CliOptions& options_;
     const CliStreams& streams_;
     const CodePage& codePage_;  // the main thread's
+    // The code page's table for the many short pieces --check and --diff show: made once, by
+    // the first worker that needs it, and only read after that.
+    mutable std::once_flag tableMade_;
+    mutable std::optional<CodePageTable> table_;
     CliReport report_;
     QByteArray standardInput_;
     qint64 filesConverted_ = 0;

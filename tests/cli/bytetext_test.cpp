@@ -12,10 +12,12 @@
 #include "files/sourceformat.h"
 #include "files/sourceloader.h"
 #include "platform/codepage.h"
+#include "platform/codepagetable.h"
 #include "platform/lines.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace norvast {
@@ -57,7 +59,8 @@ Converted viaBytes(const QByteArray& bytes, const CodePage& codePage) {
         return {};
     const ByteText text(bytes, format, *units);
     const CodePage utf8(CodePage::kUtf8);
-    const ShownText shown{codePage, utf8};
+    const CodePageTable table(codePage);
+    const ShownText shown{codePage, utf8, &table};
     RunResult run;
     Converted result;
     result.saved = text.converted(&run);
@@ -126,9 +129,21 @@ INSTANTIATE_TEST_SUITE_P(Generated, ByteRun, ::testing::ValuesIn(moduleCases()))
 // Small texts at the edges of line splitting, each in every scanned encoding.
 TEST(ByteRunEdges, MatchTheRunOnDecodedLines) {
     const QStringList texts = {
-        u""_s,          u"\r\n"_s,         u"\n\n\r\r"_s,       u"x ' a"_s,
-        u"x ' a\r"_s,   u"x ' a\r\n"_s,    u"' a _\r\nb\r\n"_s, u"' a _\n' b _\rc\r\nd ' e"_s,
-        u"\"'\"\r\n"_s, u"a\u2028b ' c"_s, u"' _\u2029x"_s,     u"\r\r\n\n"_s,
+        u""_s,
+        u"\r\n"_s,
+        u"\n\n\r\r"_s,
+        u"x ' a"_s,
+        u"x ' a\r"_s,
+        u"x ' a\r\n"_s,
+        u"' a _\r\nb\r\n"_s,
+        u"' a _\n' b _\rc\r\nd ' e"_s,
+        u"\"'\"\r\n"_s,
+        u"a\u2028b ' c"_s,
+        u"' _\u2029x"_s,
+        u"\r\r\n\n"_s,
+        u"x '\uFEFFa"_s,
+        u"\uFEFF' a\r\n\uFEFFb ' \uFEFF"_s,
+        u"'\u0085\u009b\x1b\t x"_s,
     };
     const CodePage utf8(CodePage::kUtf8);
     const CodePage korean(949);
@@ -145,6 +160,30 @@ TEST(ByteRunEdges, MatchTheRunOnDecodedLines) {
         expectSameConversion("\xFF\xFE" + utf16le, utf8);
         expectSameConversion("\xFE\xFF" + utf16be, utf8);
         expectSameConversion("\xFF\xFE" + utf16le + 'x', utf8);  // an odd last byte
+    }
+}
+
+// The table gives what the code page decodes, or leaves the bytes to it.
+TEST(CodePageTableDecoding, GivesWhatTheCodePageDecodes) {
+    std::mt19937 random(7);
+    for (const int number : {932, 936, 949, 950, 1252}) {
+        const CodePage codePage(number);
+        const CodePageTable table(codePage);
+        int decodedByTable = 0;
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray bytes;
+            for (int n = std::uniform_int_distribution<int>(1, 8)(random); n > 0; --n)
+                bytes += char(std::uniform_int_distribution<int>(0, 255)(random));
+            QString decoded = u"kept"_s;
+            if (!table.decode(bytes, decoded, codePage)) {
+                EXPECT_EQ(decoded, u"kept"_s);
+                continue;
+            }
+            ++decodedByTable;
+            EXPECT_EQ(decoded, u"kept"_s + codePage.decode(bytes))
+                << number << ": " << bytes.toHex(' ').toStdString();
+        }
+        EXPECT_GT(decodedByTable, 100) << number;
     }
 }
 

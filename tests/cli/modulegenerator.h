@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <ostream>
+
 namespace norvast::test {
 
 // How a generated module is stored.
@@ -26,5 +28,8 @@ struct ModuleSpec {
 QByteArray generateModule(const ModuleSpec& spec);
 
 QString describe(const ModuleSpec& spec);
+inline void PrintTo(const ModuleSpec& spec, std::ostream* os) {
+    *os << describe(spec).toStdString();
+}
 
 }  // namespace norvast::test
