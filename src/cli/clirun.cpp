@@ -201,7 +201,11 @@ private:
         const SourceFormat format = detectSourceFormat(bytes);
         if (const std::optional<TextUnits> units = textUnitsFor(format, codePage.number())) {
             const ByteText text(bytes, format, *units);
-            convertBytes(input, chosen, bytes, text, {codePage, codePages.utf8CodePage()}, outcome);
+            const bool shows = options_.mode == CliMode::Check || options_.mode == CliMode::Diff;
+            const CodePageTable* table =
+                shows && *units == TextUnits::Bytes ? &codePageTable(codePage) : nullptr;
+            convertBytes(input, chosen, bytes, text, {codePage, codePages.utf8CodePage(), table},
+                         outcome);
         } else {
             convertText(input, chosen, decodeSource(std::move(bytes), codePage), codePage, outcome);
         }
