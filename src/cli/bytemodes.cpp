@@ -12,29 +12,31 @@ namespace norvast {
 
 namespace {
 
-// A piece of a line as loading would give it. Valid UTF-8, and 8-bit text of the characters
-// in the code page's table, need no converter.
-QString lineText(const ByteText& text, qsizetype from, qsizetype to, const ShownText& shown) {
+// A piece of a line as loading would give it, into `out`. Valid UTF-8, and 8-bit text of the
+// characters in the code page's table, need no converter.
+void decodeInto(const ByteText& text, qsizetype from, qsizetype to, const ShownText& shown,
+                QString& out) {
+    out.resize(0);
     switch (text.units()) {
-        case TextUnits::Bytes: {
-            QString decoded;
+        case TextUnits::Bytes:
             if (shown.table != nullptr &&
-                shown.table->decode(text.bytes(from, to), decoded, shown.codePage))
-                return decoded;
+                shown.table->decode(text.bytes(from, to), out, shown.codePage))
+                return;
             break;
-        }
         case TextUnits::Utf8: {
             const QByteArrayView bytes = text.bytes(from, to);
             // fromUtf8 would drop a leading U+FEFF, which is text here.
-            if (bytes.isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF"))
-                return QString::fromUtf8(bytes);
+            if (bytes.isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF")) {
+                out = QString::fromUtf8(bytes);
+                return;
+            }
             break;
         }
         case TextUnits::Utf16Le:
         case TextUnits::Utf16Be:
             break;
     }
-    return text.decode(from, to, shown.codePage, shown.utf8);
+    out = text.decode(from, to, shown.codePage, shown.utf8);
 }
 
 class CutDiffLines final : public DiffLines {
@@ -55,13 +57,22 @@ public:
     }
 
 private:
+    // UTF-8 is written as its bytes when they are valid, and so is ASCII in any code page.
     void append(QByteArray& out, qsizetype from, qsizetype to) const {
-        out += lineText(text_, from, to, shown_).toUtf8();
+        const TextUnits units = text_.units();
+        if ((units == TextUnits::Utf8 && text_.bytes(from, to).isValidUtf8()) ||
+            (units == TextUnits::Bytes && text_.isAscii(from, to))) {
+            out += text_.bytes(from, to);
+            return;
+        }
+        decodeInto(text_, from, to, shown_, decoded_);
+        out += QStringView(decoded_).toUtf8();
     }
 
     const ByteText& text_;
     const std::vector<CutLine>& lines_;
     const ShownText& shown_;
+    mutable QString decoded_;  // reused for every line
 };
 
 }  // namespace
@@ -71,27 +82,31 @@ QByteArray checkReport(const QString& file, const ByteText& text, const ShownTex
     QByteArray report;
     QByteArray shownFile;
     qsizetype lineNumber = 0;
-    const bool bytesAreAscii = text.units() == TextUnits::Bytes || text.units() == TextUnits::Utf8;
+    QString decoded;     // reused for every line
+    QByteArray comment;  // reused for every line
     run = text.run([&](const CutLine& line) {
         ++lineNumber;
         if (!line.changed())
             return;
         if (shownFile.isEmpty())
             shownFile = checkReportFile(file);
-        // Code before a comment is mostly ASCII, and so are many comments: those parts need
-        // no decoding, their characters are their bytes.
-        const qsizetype column = text.isAscii(line.begin, line.kept)
-                                     ? line.kept - line.begin + 1
-                                     : checkColumn(lineText(text, line.begin, line.kept, shown));
-        if (bytesAreAscii && text.isAscii(line.kept, line.end)) {
-            const QByteArrayView comment = text.bytes(line.kept, line.end);
-            if (isShownAsItIs(comment)) {
-                appendCheckLine(report, shownFile, lineNumber, column, comment);
-                return;
-            }
+        // Code before a comment is mostly ASCII, and comments in UTF-8 or ASCII are shown
+        // as their bytes: those parts need no decoding.
+        qsizetype column = line.kept - line.begin + 1;
+        if (!text.isAscii(line.begin, line.kept)) {
+            decodeInto(text, line.begin, line.kept, shown, decoded);
+            column = checkColumn(decoded);
         }
-        appendCheckLine(report, shownFile, lineNumber, column,
-                        shownComment(lineText(text, line.kept, line.end, shown)));
+        const bool inUtf8 = text.units() == TextUnits::Utf8 ||
+                            (text.units() == TextUnits::Bytes && text.isAscii(line.kept, line.end));
+        if (inUtf8 && isShownAsItIs(text.bytes(line.kept, line.end))) {
+            appendCheckLine(report, shownFile, lineNumber, column, text.bytes(line.kept, line.end));
+            return;
+        }
+        decodeInto(text, line.kept, line.end, shown, decoded);
+        comment.resize(0);
+        appendShownComment(comment, decoded);
+        appendCheckLine(report, shownFile, lineNumber, column, comment);
     });
     return report;
 }

@@ -65,16 +65,51 @@ void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype 
     appendCheckLine(report, shownFile, lineNumber, checkColumn(kept), shownComment(removed));
 }
 
-bool isShownAsItIs(QByteArrayView asciiText) {
-    for (const char c : asciiText) {
-        if (c < 0x20 || c == 0x7F)
+void appendShownComment(QByteArray& out, QStringView removed) {
+    // The characters of one UTF-16 unit, written as UTF-8 here; anything else (a surrogate,
+    // a character printablePath changes) goes the general way.
+    const qsizetype start = out.size();
+    for (const QChar c : removed) {
+        const char16_t unit = c.unicode();
+        const bool control = unit < 0x20 || (unit >= 0x7F && unit < 0xA0);
+#ifdef Q_OS_WIN
+        const bool separator = unit == u'/';
+#else
+        const bool separator = false;
+#endif
+        if (control || separator || c.isSurrogate()) {
+            out.truncate(start);
+            out += shownComment(removed);
+            return;
+        }
+        if (unit < 0x80) {
+            out += char(unit);
+        } else if (unit < 0x800) {
+            out += char(0xC0 | unit >> 6);
+            out += char(0x80 | (unit & 0x3F));
+        } else {
+            out += char(0xE0 | unit >> 12);
+            out += char(0x80 | (unit >> 6 & 0x3F));
+            out += char(0x80 | (unit & 0x3F));
+        }
+    }
+}
+
+bool isShownAsItIs(QByteArrayView utf8Text) {
+    const qsizetype size = utf8Text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(utf8Text[i]);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+        // U+0080..U+009F
+        if (byte == 0xC2 && i + 1 < size && static_cast<unsigned char>(utf8Text[i + 1]) < 0xA0)
             return false;
 #ifdef Q_OS_WIN
-        if (c == '/')  // shown as the system writes paths
+        if (byte == '/')  // shown as the system writes paths
             return false;
 #endif
     }
-    return true;
+    return utf8Text.isValidUtf8();
 }
 
 QByteArray checkReport(const QString& file, const QStringList& original,

@@ -32,8 +32,10 @@ void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype 
 // The column of a comment after `kept` (from 1), and the comment as the report shows it.
 qsizetype checkColumn(QStringView kept);
 QByteArray shownComment(QStringView removed);
-// Whether ASCII `text` is shown as it is: no control character, nothing a path separator
-// would change.
-bool isShownAsItIs(QByteArrayView asciiText);
+// Appends shownComment(removed) to `out`.
+void appendShownComment(QByteArray& out, QStringView removed);
+// Whether UTF-8 `text` is shown as it is: valid, with no control character (C0, DEL, C1) and
+// nothing a path separator would change.
+bool isShownAsItIs(QByteArrayView utf8Text);
 
 }  // namespace norvast
