@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <charconv>
 
 namespace norvast {
 
@@ -42,11 +43,17 @@ QByteArray checkReportFile(const QString& file) {
 
 void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype lineNumber,
                      qsizetype column, QByteArrayView shownComment) {
+    // The numbers written in place: a report has a line for every comment of a tree.
+    const auto appendNumber = [&](qsizetype number) {
+        char digits[24];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
+        report.append(digits, written.ptr - digits);
+    };
     report += shownFile;
     report += ':';
-    report += QByteArray::number(lineNumber);
+    appendNumber(lineNumber);
     report += ':';
-    report += QByteArray::number(column);
+    appendNumber(column);
     report += ": ";
     report += shownComment;
     report += '\n';
