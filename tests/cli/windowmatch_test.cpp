@@ -14,9 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
 
 namespace norvast {
 namespace {
@@ -121,6 +127,54 @@ std::string moduleName(const ::testing::TestParamInfo<test::ModuleSpec>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Generated, WindowAndCommandLineOnModules,
                          ::testing::ValuesIn(windowModules()), moduleName);
+
+// Every fixture, also those without a comment, which --in-place leaves alone: the window
+// saves over the file exactly what norvast-cli writes to standard output for it.
+class WindowAndFilter : public WindowAndCommandLineBase,
+                        public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { setUp(); }
+    void TearDown() override { tearDown(); }
+};
+
+TEST_P(WindowAndFilter, WindowSavesWhatTheFilterWrites) {
+    const QString name = QString::fromStdString(GetParam());
+    const QString path = dir.filePath(name.section(u'/', -1));
+    test::writeBytes(path, test::fixtureBytes(name));
+
+    test::RecordingErrorBox box;
+    convertInWindow(path, 949);
+    EXPECT_EQ(box.texts, QStringList());
+
+    // A project named on the command line stands for its modules: its own text goes through
+    // standard input.
+    const bool project = name.endsWith(u".vbp"_s);
+    const test::CliResult result =
+        test::runCli({u"--code-page"_s, u"949"_s, project ? u"-"_s : test::fixturePath(name)},
+                     project ? test::fixtureBytes(name) : QByteArray());
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(test::readBytes(path).toHex(' ').toStdString(), result.out.toHex(' ').toStdString());
+}
+
+std::vector<std::string> everyFixture() {
+    const QString root = test::fixturePath(QString());
+    std::vector<std::string> names;
+    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        names.push_back(QDir(root).relativeFilePath(files.next()).toStdString());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string fixtureName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char c : info.param)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFixture, WindowAndFilter, ::testing::ValuesIn(everyFixture()),
+                         fixtureName);
 
 }  // namespace
 }  // namespace norvast
