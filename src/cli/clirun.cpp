@@ -30,10 +30,12 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace norvast {
 
@@ -42,6 +44,13 @@ namespace {
 // Files are handled on several threads: a save waits for the disk (each file and its backup
 // are flushed before they replace anything), and waits overlap.
 constexpr int kWorkerThreads = 8;
+
+// The modes that only read and print keep every core busy without waiting: one thread each.
+int workerThreads(CliMode mode) {
+    if (mode == CliMode::InPlace || mode == CliMode::Restore)
+        return kWorkerThreads;
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, kWorkerThreads);
+}
 
 // What became of one input; made on a worker thread, reported on the main thread.
 struct Outcome {
@@ -112,7 +121,7 @@ public:
         const CodePage walkCodePage(codePage_.number());
         std::atomic<int> found = 0;
         runInOrderAsFound<CliInput, Outcome, WorkerCodePages>(
-            kWorkerThreads,
+            workerThreads(options_.mode),
             [&](const std::function<void(CliInput)>& add) {
                 collectInputs(options_.paths, walkCodePage, excluded, [&](CliInput input) {
                     ++found;
