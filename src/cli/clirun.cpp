@@ -213,8 +213,9 @@ private:
             const bool shows = options_.mode == CliMode::Check || options_.mode == CliMode::Diff;
             const CodePageTable* table =
                 shows && *units == TextUnits::Bytes ? &codePageTable(codePage) : nullptr;
-            convertBytes(input, chosen, bytes, text, {codePage, codePages.utf8CodePage(), table},
-                         outcome);
+            // Only UTF-8 text is shown through the UTF-8 code page: no other opens one.
+            const CodePage& utf8 = *units == TextUnits::Utf8 ? codePages.utf8CodePage() : codePage;
+            convertBytes(input, chosen, bytes, text, {codePage, utf8, table}, outcome);
         } else {
             convertText(input, chosen, decodeSource(std::move(bytes), codePage), codePage, outcome);
         }
