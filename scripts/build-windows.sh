@@ -32,8 +32,6 @@ compiler_version=$($triple-g++-posix --version | head -1)
 host_qt_cmake=/usr/lib/x86_64-linux-gnu/cmake
 
 mkdir -p "$cache"
-exec 9>"$cache/.lock"
-flock 9  # one build of the cached libraries at a time
 
 log() { printf 'build-windows: %s\n' "$*" >&2; }
 key_of() { printf '%s\n' "$@" | sha256sum | cut -c1-10; }
@@ -62,6 +60,9 @@ qt_prefix=$cache/qt-$qt_version-$qt_flavour-$(key_of "$qt_package_version" "$com
 
 fetch_qt_source() {
     local src=$cache/source/$qt_package_version
+    mkdir -p "$cache/source"
+    exec 8>"$src.lock"
+    flock 8  # the core and the window flavour may be built at the same time
     if [[ ! -f $src/.complete ]]; then
         log "fetching and unpacking qt6-base $qt_package_version source"
         rm -rf "$src" && mkdir -p "$src"
@@ -72,6 +73,7 @@ fetch_qt_source() {
         }
         touch "$src/.complete"
     fi
+    exec 8>&-
     qt_source=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
 }
 
@@ -112,9 +114,17 @@ build_gtest() {
     touch "$gtest_prefix/.complete"
 }
 
-[[ -f $qt_prefix/.complete ]] || build_qt
-[[ -f $gtest_prefix/.complete ]] || build_gtest
-exec 9>&-
+# One build of each cached library at a time; runs that find it built do not wait for others.
+build_once() {
+    local prefix=$1 build=$2
+    [[ -f $prefix/.complete ]] && return
+    exec 9>"$prefix.lock"
+    flock 9
+    [[ -f $prefix/.complete ]] || "$build"
+    exec 9>&-
+}
+build_once "$qt_prefix" build_qt
+build_once "$gtest_prefix" build_gtest
 ((deps_only)) && exit 0
 
 # --- Norvast ----------------------------------------------------------------------------------

@@ -26,3 +26,6 @@ if ((${#missing[@]})); then
     apt-get update
     apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# The Windows build and its tests under wine, which the test command runs too.
+"$(dirname "$0")/install-deps-windows.sh"

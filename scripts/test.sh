@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Norvast and runs every test: unit, window (headless), command line and real display.
+# Builds Norvast and runs every test: unit, window (headless), command line and real display,
+# then the Windows build's tests under wine and the sanitizer builds.
 # In this build a compiler warning stops the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +16,12 @@ else
 fi
 
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+
+# The Windows build of the core, norvast-cli and their tests, run under wine
+# (NORVAST_WINDOWS=0 leaves it out while iterating).
+if [[ ${NORVAST_WINDOWS:-1} != 0 ]]; then
+    scripts/test-windows.sh
+fi
 
 # The tests again under AddressSanitizer, UndefinedBehaviorSanitizer and ThreadSanitizer, in
 # builds of their own (NORVAST_SANITIZERS=0 leaves them out while iterating).

@@ -20,7 +20,8 @@ QByteArray hunkRange(qsizetype firstBefore, qsizetype count) {
 
 QByteArray headerName(const QString& path, const char* side) {
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
-    const QByteArray name = messages::printablePath(clean).toUtf8();
+    // "/" on every platform, as patch tools read diffs.
+    const QByteArray name = messages::printableText(clean).toUtf8();
     return QDir::isAbsolutePath(clean) ? name : side + name;
 }
 

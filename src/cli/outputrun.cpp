@@ -18,11 +18,11 @@
 #include "platform/exception.h"
 #include "platform/lines.h"
 #include "platform/messages.h"
+#include "platform/systemerror.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <optional>
 
 namespace norvast {
@@ -159,8 +159,8 @@ private:
             const QString path = output_ + u'/' + relative;
             try {
                 if (entryExists(path))
-                    throw Exception(
-                        messages::unableToCreateDirectory(path, messages::systemErrorText(EEXIST)));
+                    throw Exception(messages::unableToCreateDirectory(
+                        path, systemerror::text(systemerror::Failure::AlreadyExists)));
                 makeFolder(path);
             } catch (const Exception& error) {
                 fail(path, error.message());
@@ -197,14 +197,14 @@ private:
             } else {
                 const std::optional<QByteArray> read = readExistingFile(file.source);
                 if (!read)
-                    throw Exception(
-                        messages::cannotOpenFile(file.source, messages::systemErrorText(ENOENT)));
+                    throw Exception(messages::cannotOpenFile(
+                        file.source, systemerror::text(systemerror::Failure::NoSuchFile)));
                 bytes = *read;
             }
             const QString target = output_ + u'/' + file.relativePath;
             if (!isPlainFolder(QFileInfo(target).path()))
-                throw Exception(
-                    messages::cannotCreateFile(target, messages::systemErrorText(ENOTDIR)));
+                throw Exception(messages::cannotCreateFile(
+                    target, systemerror::text(systemerror::Failure::NotAFolder)));
             PendingFile copy(QFileInfo(target).path(), target, bytes, ownAccess(stamp));
             copy.publishAsNew(target);
             applyFileTimes(target, stamp);

@@ -50,10 +50,11 @@ QString companionSuffix(const QString& suffix) {
 // The file `name` in `folder`, or one whose name differs only in case, as the Windows file
 // systems the projects come from would find it; empty when there is none.
 QString findFileIgnoringCase(const QString& folder, const QString& name) {
-    const QString exact = joinPath(folder, name);
-    if (QFileInfo(exact).isFile())
-        return exact;
-    QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    // The folder's own spelling of the name: on Windows a path in any case opens the file, and
+    // the copy must keep the name the file has.
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    if (entries.contains(name))
+        return joinPath(folder, name);
     for (const QString& entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return joinPath(folder, entry);

@@ -2,14 +2,17 @@
 
 #include "platform/exception.h"
 #include "platform/messages.h"
+#include "platform/systemerror.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <io.h>
 #include <windows.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace norvast {
 
@@ -17,16 +20,6 @@ namespace {
 
 constexpr char kTemporaryPrefix[] = ".norvast-";
 constexpr char kTemporarySuffix[] = ".tmp";
-
-QString windowsErrorText(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    const QString text = QString::fromWCharArray(buffer, int(length)).trimmed();
-    LocalFree(buffer);
-    return text;
-}
 
 QString absolutePath(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
@@ -37,11 +30,13 @@ std::wstring native(const QString& path) {
 }
 
 [[noreturn]] void throwCannotCreate(const QString& path, DWORD error) {
-    throw Exception(messages::cannotCreateFile(absolutePath(path), windowsErrorText(error)));
+    throw Exception(
+        messages::cannotCreateFile(absolutePath(path), systemerror::windowsText(error)));
 }
 
 [[noreturn]] void throwWriteError(const QString& path, DWORD error) {
-    throw Exception(messages::streamWriteError(absolutePath(path), windowsErrorText(error)));
+    throw Exception(
+        messages::streamWriteError(absolutePath(path), systemerror::windowsText(error)));
 }
 
 QString temporaryPath(const QString& folder) {
@@ -93,7 +88,7 @@ void makeFolder(const QString& path) {
     if (reason == ERROR_ALREADY_EXISTS && QFileInfo(path).isDir())
         return;
     throw Exception(
-        messages::unableToCreateDirectory(absolutePath(path), windowsErrorText(reason)));
+        messages::unableToCreateDirectory(absolutePath(path), systemerror::windowsText(reason)));
 }
 
 bool entryExists(const QString& path) {
@@ -105,65 +100,108 @@ bool isPlainFile(const QString& path) {
     return info.isFile() && !info.isSymLink();
 }
 
+// The file stays open from its creation until it has its final name, and it is opened without
+// delete sharing: removeStaleTemporaries in another save (another thread or process) cannot
+// remove it meanwhile. It is renamed through its own handle for the same reason.
 class PendingFile::Impl {
 public:
-    Impl(const QString& folder, const QString& messagePath, const QByteArray& bytes)
-        : messagePath_(messagePath) {
+    Impl(const QString& folder, const QString& messagePath, const QByteArray& bytes, bool readOnly)
+        : messagePath_(messagePath), readOnly_(readOnly) {
         beforeSaveStep("create");
         for (int attempt = 0;; ++attempt) {
-            file_.setFileName(temporaryPath(folder.isEmpty() ? QStringLiteral(".") : folder));
-            if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            path_ = temporaryPath(folder.isEmpty() ? QStringLiteral(".") : folder);
+            handle_ = CreateFileW(native(path_).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (handle_ != INVALID_HANDLE_VALUE)
                 break;
-            if (attempt == 100)
-                throwCannotCreate(messagePath, GetLastError());
+            const DWORD reason = GetLastError();
+            if (reason != ERROR_FILE_EXISTS || attempt == 100)
+                throwCannotCreate(messagePath, reason);
         }
         try {
             beforeSaveStep("write");
-            if (file_.write(bytes) != bytes.size() || !file_.flush())
-                throwWriteError(messagePath, GetLastError());
+            write(bytes);
             beforeSaveStep("flush");
-            const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file_.handle()));
-            if (!FlushFileBuffers(handle))
+            if (!FlushFileBuffers(handle_))
                 throwWriteError(messagePath, GetLastError());
-            file_.close();
         } catch (...) {
-            file_.close();
-            file_.remove();
+            discard();
             throw;
         }
     }
 
     ~Impl() {
-        if (!published_)
-            file_.remove();
+        if (handle_ != INVALID_HANDLE_VALUE)
+            discard();
     }
 
-    void publish(const QString& path, DWORD flags) {
-        beforeSaveStep(flags & MOVEFILE_REPLACE_EXISTING ? "rename" : "link");
-        if (!MoveFileExW(native(file_.fileName()).c_str(), native(path).c_str(),
-                         flags | MOVEFILE_WRITE_THROUGH))
+    void publish(const QString& path, bool replace) {
+        beforeSaveStep(replace ? "rename" : "link");
+        const std::wstring target = native(path);
+        // FILE_RENAME_INFO ends in the new name, which runs past the struct.
+        std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+        auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+        rename->ReplaceIfExists = replace ? TRUE : FALSE;
+        rename->RootDirectory = nullptr;
+        rename->FileNameLength = DWORD(target.size() * sizeof(wchar_t));
+        std::copy(target.begin(), target.end(), rename->FileName);
+        if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename, DWORD(buffer.size())))
             throwCannotCreate(path, GetLastError());
-        published_ = true;
+        // Made read-only only now: a read-only file could not be discarded on a failure.
+        if (readOnly_) {
+            FILE_BASIC_INFO basic{};
+            basic.FileAttributes = FILE_ATTRIBUTE_READONLY;
+            SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof(basic));
+        }
+        CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
     }
 
 private:
+    void write(const QByteArray& bytes) {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const DWORD chunk = DWORD(std::min<qsizetype>(bytes.size() - done, 1 << 30));
+            DWORD written = 0;
+            if (!WriteFile(handle_, bytes.constData() + done, chunk, &written, nullptr))
+                throwWriteError(messagePath_, GetLastError());
+            done += written;
+        }
+    }
+
+    // Marks the open file for deletion, so it goes when the handle closes.
+    void discard() {
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        if (!SetFileInformationByHandle(handle_, FileDispositionInfo, &disposition,
+                                        sizeof(disposition))) {
+            CloseHandle(handle_);
+            DeleteFileW(native(path_).c_str());
+        } else {
+            CloseHandle(handle_);
+        }
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
     QString messagePath_;
-    QFile file_;
-    bool published_ = false;
+    bool readOnly_ = false;
+    QString path_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
 PendingFile::PendingFile(const QString& folder, const QString& messagePath, const QByteArray& bytes,
-                         const std::optional<FileAccess>&)
-    : impl_(std::make_unique<Impl>(folder, messagePath, bytes)) {}
+                         const std::optional<FileAccess>& access)
+    // Windows keeps one access bit of its own: read-only, when no one may write.
+    : impl_(std::make_unique<Impl>(folder, messagePath, bytes,
+                                   access && (access->mode & 0222) == 0)) {}
 
 PendingFile::~PendingFile() = default;
 
 void PendingFile::publishAsNew(const QString& path) {
-    impl_->publish(path, 0);
+    impl_->publish(path, false);
 }
 
 void PendingFile::publishOver(const QString& path) {
-    impl_->publish(path, MOVEFILE_REPLACE_EXISTING);
+    impl_->publish(path, true);
 }
 
 void renameWithoutReplacing(const QString& from, const QString& to) {

@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/messages.h"
+#include "platform/systemerror.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,13 +37,7 @@ QString absolutePath(const QString& path) {
 }
 
 QString lastErrorText() {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, GetLastError(), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    const QString text = QString::fromWCharArray(buffer, int(length)).trimmed();
-    LocalFree(buffer);
-    return text;
+    return systemerror::windowsText(GetLastError());
 }
 
 }  // namespace

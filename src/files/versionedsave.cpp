@@ -4,11 +4,11 @@
 #include "files/backupversions.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
+#include "platform/systemerror.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -38,7 +38,7 @@ void saveWithBackup(const SavePlan& plan) {
     if (QFileInfo(plan.backupFile).isDir() && !QFileInfo(plan.backupFile).isSymLink())
         throw Exception(messages::cannotCreateFile(
             QDir::toNativeSeparators(QFileInfo(plan.backupFile).absoluteFilePath()),
-            messages::systemErrorText(EISDIR)));
+            systemerror::text(systemerror::Failure::IsAFolder)));
     removeStaleTemporaries(backupFolder);
     removeStaleTemporaries(QFileInfo(source.path).path());
 
@@ -80,7 +80,7 @@ void restoreFromBackup(const QString& source, const QString& backupFolder,
     if (!isPlainFile(backupFile) && !QFileInfo(backupFile).isFile())
         throw Exception(messages::cannotOpenFile(
             QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath()),
-            messages::systemErrorText(ENOENT)));
+            systemerror::text(systemerror::Failure::NoSuchFile)));
     const std::optional<QByteArray> bytes = readExistingFile(backupFile);
     saveWithBackup({source, backupFolder, backupFile, *bytes, *bytes});
 }

@@ -44,10 +44,14 @@ QString systemErrorText(int errorNumber) {
 }
 
 QString printablePath(const QString& path) {
-    QString text;
-    text.reserve(path.size());
     // As the system writes paths: "C:\vb\x.bas" on Windows, not Qt's "C:/vb/x.bas".
-    for (const QChar c : QDir::toNativeSeparators(path)) {
+    return printableText(QDir::toNativeSeparators(path));
+}
+
+QString printableText(const QString& raw) {
+    QString text;
+    text.reserve(raw.size());
+    for (const QChar c : raw) {
         const char16_t unit = c.unicode();
         switch (unit) {
             case u'\n':

@@ -25,5 +25,7 @@ QString systemErrorText(int errorNumber);
 // ("\n", "\t", "\x1b"), so that a file name can neither break a message into lines nor send
 // instructions to a terminal.
 QString printablePath(const QString& path);
+// The same escapes without changing separators.
+QString printableText(const QString& text);
 
 }  // namespace norvast::messages

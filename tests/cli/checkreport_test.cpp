@@ -9,6 +9,13 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+// Report lines name files as the platform writes paths.
+#ifdef _WIN32
+#define SEP "\\"
+#else
+#define SEP "/"
+#endif
+
 struct ReportCase {
     const char* name;
     QString file;
@@ -40,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                    u"src/a.bas"_s,
                    {u"x = 1 ' set x"_s, u"' whole"_s, u"y = 2"_s, u"    ' indented"_s},
                    {u"x = 1 "_s, u""_s, u"y = 2"_s, u"    "_s},
-                   "src/a.bas:1:7: ' set x\n"
-                   "src/a.bas:2:1: ' whole\n"
-                   "src/a.bas:4:5: ' indented\n"},
+                   "src" SEP "a.bas:1:7: ' set x\n"
+                   "src" SEP "a.bas:2:1: ' whole\n"
+                   "src" SEP "a.bas:4:5: ' indented\n"},
         ReportCase{"a continued comment's lines are whole",
                    u"a.bas"_s,
                    {u"x = 1 ' a _"_s, u"  b"_s},

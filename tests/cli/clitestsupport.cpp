@@ -133,7 +133,8 @@ void expectSameFiles(const QString& actualRoot, const QString& expectedRoot) {
 }
 
 void saveAsWindow(const QString& path, const CodePage& codePage) {
-    const SplitPath chosen = splitChosenPath(QFileInfo(path).absoluteFilePath());
+    const SplitPath chosen =
+        splitChosenPath(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     const LoadedSource loaded = loadSource(LoadPath(chosen.folder, chosen.name), codePage);
     StringLines converted;
     runConversion(StringLines(loaded.lines), converted, codePage);

@@ -2,6 +2,7 @@
 // matcher reads, --quiet, --help, no silent wait on a terminal, and file names taken as the
 // file system gives them.
 #include "clitestsupport.h"
+#include "support/systemtexts.h"
 
 #include "files/sourceloader.h"
 #include "platform/codepage.h"
@@ -139,7 +140,8 @@ TEST(FileNames, ANameTheCodePageCannotHoldIsNoFailure) {
     const test::CliResult check =
         runCli(cp1252 + QStringList{u"--check"_s, u"."_s}, {}, dir.path());
     EXPECT_EQ(check.exitCode, 1) << check.err.toStdString();
-    EXPECT_EQ(check.outLines(), std::vector<std::string>{"./주석.bas:1:7: ' c"});
+    EXPECT_EQ(check.outLines(), std::vector<std::string>{
+                                    utf8(test::systemtext::shown(u"./주석.bas"_s)) + ":1:7: ' c"});
 
     const test::CliResult inPlace =
         runCli(cp1252 + QStringList{u"--in-place"_s, u"주석.bas"_s}, {}, dir.path());

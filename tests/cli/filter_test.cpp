@@ -1,6 +1,7 @@
 // norvast-cli as a filter: one input, from standard input or a path, converted to standard
 // output in the save format.
 #include "clitestsupport.h"
+#include "support/systemtexts.h"
 
 #include "platform/codepage.h"
 #include "support/testsupport.h"
@@ -101,8 +102,13 @@ TEST_P(BadInput, GetsOneLineOnStderrAndExitCode2) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, QByteArray());
     std::string expected = GetParam().expectedLine;
-    for (size_t at; (at = expected.find("DIR")) != std::string::npos;)
-        expected.replace(at, 3, utf8(dir.path()));
+    // Paths as messages show them, in the platform's separators, and the system's own text.
+    const std::string shownDir = utf8(test::systemtext::shown(dir.path() + u'/'));
+    for (size_t at; (at = expected.find("DIR/")) != std::string::npos;)
+        expected.replace(at, 4, shownDir);
+    const std::string missing = utf8(test::systemtext::missingFile());
+    for (size_t at; (at = expected.find("{missing}")) != std::string::npos;)
+        expected.replace(at, 9, missing);
     EXPECT_EQ(result.errLines(), std::vector<std::string>{expected});
 }
 
@@ -117,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "norvast-cli: Invalid code page \"abc\""},
         BadInputCase{"unreadable path",
                      {u"DIR/missing.bas"_s},
-                     "norvast-cli: DIR/missing.bas: Cannot open file \"DIR/missing.bas\". No such "
-                     "file or directory"},
+                     "norvast-cli: DIR/missing.bas: Cannot open file \"DIR/missing.bas\". "
+                     "{missing}"},
         BadInputCase{"malformed rich text",
                      {u"DIR/broken.rtf"_s},
                      "norvast-cli: DIR/broken.rtf: Failed to Load Stream"},

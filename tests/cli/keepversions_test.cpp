@@ -1,6 +1,7 @@
 // norvast-cli keeps every version of every file it touches, writes only the user's sources,
 // and says the same thing in every mode.
 #include "clitestsupport.h"
+#include "support/systemtexts.h"
 
 #include "support/testsupport.h"
 
@@ -75,6 +76,28 @@ TEST_F(KeepVersions, AProjectsOwnBackupFolderSurvivesTwoRuns) {
               "Caption = \"Old\" ' the project's own older copy\r\n");
     EXPECT_EQ(read(u"backup/notes.txt"_s), "kept by the project\r\n");
     EXPECT_EQ(test::entriesOf(path(u"backup"_s)).size(), 3);
+}
+
+// Seen in use on Windows, where names ignore case: the backups went into the project's own
+// "Backup" folder and replaced the files it kept there. There the folder is used and keeps
+// every file; elsewhere "backup" is a folder of its own beside it.
+TEST_F(KeepVersions, AFolderNamedBackupInAnotherCaseKeepsItsFiles) {
+    write(u"frmMain.frm"_s, "Caption = \"Main\" ' current\r\n");
+    write(u"Backup/frmMain.frm"_s, "Caption = \"Old\" ' kept by the project\r\n");
+    ASSERT_EQ(cli({u"--in-place"_s, u"frmMain.frm"_s}).exitCode, 0);
+    EXPECT_EQ(read(u"frmMain.frm"_s), "Caption = \"Main\" \r\n");
+#ifdef _WIN32
+    EXPECT_EQ(test::entriesOf(dir_.path()), (QStringList{u"Backup"_s, u"frmMain.frm"_s}));
+    EXPECT_EQ(test::entriesOf(path(u"Backup"_s)),
+              (QStringList{u"frmMain.frm"_s, u"frmMain.frm.~1~"_s}));
+    EXPECT_EQ(read(u"Backup/frmMain.frm.~1~"_s), "Caption = \"Old\" ' kept by the project\r\n");
+#else
+    EXPECT_EQ(test::entriesOf(dir_.path()),
+              (QStringList{u"Backup"_s, u"backup"_s, u"frmMain.frm"_s}));
+    EXPECT_EQ(test::entriesOf(path(u"Backup"_s)), QStringList{u"frmMain.frm"_s});
+    EXPECT_EQ(read(u"Backup/frmMain.frm"_s), "Caption = \"Old\" ' kept by the project\r\n");
+#endif
+    EXPECT_EQ(read(u"backup/frmMain.frm"_s), "Caption = \"Main\" ' current\r\n");
 }
 
 struct EncodingCase {
@@ -159,7 +182,9 @@ TEST_F(KeepVersions, ModesAgreeOnFilesWithoutComments) {
 
     const test::CliResult check = cli({u"--check"_s, u"src"_s});
     EXPECT_EQ(check.exitCode, 1);
-    EXPECT_EQ(check.outLines(), std::vector<std::string>{"src/comment.bas:1:7: ' c"});
+    EXPECT_EQ(check.outLines(),
+              std::vector<std::string>{utf8(test::systemtext::shown(u"src/comment.bas"_s)) +
+                                       ":1:7: ' c"});
     const test::CliResult diff = cli({u"--diff"_s, u"src"_s});
     EXPECT_EQ(diff.exitCode, 0);
     EXPECT_EQ(diff.out.toStdString(),
@@ -189,8 +214,9 @@ TEST_F(KeepVersions, RestoreBringsBackTheOriginalAndListsTheVersions) {
     const std::vector<std::string> lines = listed.outLines();
     ASSERT_EQ(lines.size(), 3u) << listed.out.toStdString();
     EXPECT_EQ(lines[0], "m.bas");
-    EXPECT_NE(lines[1].find("backup/m.bas  18 bytes  "), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("backup/m.bas.~1~  8 bytes  "), std::string::npos) << lines[2];
+    const std::string backup = utf8(test::systemtext::shown(u"backup/m.bas"_s));
+    EXPECT_NE(lines[1].find(backup + "  18 bytes  "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(backup + ".~1~  8 bytes  "), std::string::npos) << lines[2];
     EXPECT_EQ(cli({u"--restore"_s, u"other.bas"_s}).exitCode, 2);
 }
 

@@ -2,6 +2,7 @@
 // with the originals untouched.
 #include "clitestsupport.h"
 #include "outputfixture.h"
+#include "support/systemtexts.h"
 
 #include "cli/vbpproject.h"
 #include "files/sourceloader.h"
@@ -29,6 +30,11 @@ using namespace Qt::StringLiterals;
 using test::kCodePage949;
 using test::runCli;
 using test::utf8;
+
+// A path as the program's messages show it.
+std::string shown(const QString& path) {
+    return utf8(test::systemtext::shown(path));
+}
 
 std::vector<std::string> utf8List(QStringList names) {
     names.sort();
@@ -169,7 +175,9 @@ TEST_F(OutputCopy, FilesKeepTheirTimesAndModes) {
     }
     EXPECT_EQ(copies[u"App/modMain.bas"_s].modified, past);
     EXPECT_FALSE(copies[u"App/frmMain.frx"_s].permissions.testFlag(QFile::WriteOwner));
+#ifndef _WIN32  // Windows files have no execute bits
     EXPECT_TRUE(copies[u"App/modMain.bas"_s].permissions.testFlag(QFile::ExeOther));
+#endif
 }
 
 TEST_F(OutputCopy, ASecondRunIntoTheSameFolderIsRefused) {
@@ -181,7 +189,7 @@ TEST_F(OutputCopy, ASecondRunIntoTheSameFolderIsRefused) {
 
     EXPECT_EQ(again.exitCode, 2);
     EXPECT_EQ(again.errLines(), std::vector<std::string>{"norvast-cli: The output folder \"" +
-                                                         utf8(out()) + "\" is not empty"});
+                                                         shown(out()) + "\" is not empty"});
     EXPECT_TRUE(stateBelow(out()) == first);
 }
 
@@ -207,8 +215,8 @@ TEST_P(OutputInsideInput, IsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.errLines(),
               std::vector<std::string>{"norvast-cli: The output folder \"" +
-                                       utf8(path(QLatin1String(c.output))) + "\" lies inside \"" +
-                                       utf8(path(QLatin1String(c.tree))) + "\", which is copied"});
+                                       shown(path(QLatin1String(c.output))) + "\" lies inside \"" +
+                                       shown(path(QLatin1String(c.tree))) + "\", which is copied"});
     EXPECT_TRUE(stateBelow(dir_.path()) == before);
     EXPECT_FALSE(QFileInfo::exists(path(QLatin1String(c.output))));
 }
@@ -228,9 +236,9 @@ TEST_F(OutputCopy, AMissingEntryIsOneLineNamingTheProjectLineAndTheRestIsCopied)
 
     EXPECT_EQ(result.exitCode, 2);
     ASSERT_EQ(result.errLines().size(), 2u) << result.err.toStdString();
-    EXPECT_EQ(result.errLines()[0], "norvast-cli: " + utf8(project()) +
+    EXPECT_EQ(result.errLines()[0], "norvast-cli: " + shown(project()) +
                                         ":7: \"Module=Global; ..\\Shared\\Global.bas\" names \"" +
-                                        utf8(src(u"Shared/Global.bas"_s)) +
+                                        shown(src(u"Shared/Global.bas"_s)) +
                                         "\", which does not exist");
     EXPECT_EQ(result.errLines()[1],
               "norvast-cli: 6 files converted, 35 lines, 9 lines changed; 7 files copied; "

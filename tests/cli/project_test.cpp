@@ -1,6 +1,7 @@
 // norvast-cli over files, folders and .vbp projects: --in-place against the window's save,
 // --check, --diff, and failures that stay with their own file.
 #include "clitestsupport.h"
+#include "support/systemtexts.h"
 
 #include "platform/codepage.h"
 #include "support/testsupport.h"
@@ -42,7 +43,7 @@ protected:
     std::vector<std::string> inWorkLines(const QStringList& names) const {
         std::vector<std::string> lines;
         for (const QString& name : names)
-            lines.push_back(utf8(inWork(name)));
+            lines.push_back(utf8(test::systemtext::shown(inWork(name))));
         return lines;
     }
 
@@ -137,8 +138,9 @@ TEST_F(SampleProject, AReadOnlyFileFailsAloneAndTheOthersAreConverted) {
     const test::CliResult result = runCli(kCodePage949 + QStringList{u"--in-place"_s, work()});
 
     EXPECT_EQ(result.exitCode, 2);
-    const std::string line = "norvast-cli: " + utf8(inWork(readOnly)) + ": Cannot create file \"" +
-                             utf8(inWork(readOnly)) + "\". Permission denied";
+    const std::string shown = utf8(test::systemtext::shown(inWork(readOnly)));
+    const std::string line = "norvast-cli: " + shown + ": Cannot create file \"" + shown + "\". " +
+                             utf8(test::systemtext::accessDenied());
     ASSERT_EQ(result.errLines().size(), 2u) << result.err.toStdString();
     EXPECT_EQ(result.errLines()[0], line);
     EXPECT_NE(result.errLines()[1].find("1 failure;"), std::string::npos);
@@ -163,9 +165,9 @@ TEST_F(SampleProject, AModuleMissingFromTheProjectIsAnErrorForThatEntry) {
 
     EXPECT_EQ(result.exitCode, 2);
     ASSERT_EQ(result.errLines().size(), 2u) << result.err.toStdString();
-    const std::string gone = utf8(inWork(u"lib/Gone.bas"_s));
+    const std::string gone = utf8(test::systemtext::shown(inWork(u"lib/Gone.bas"_s)));
     EXPECT_EQ(result.errLines()[0], "norvast-cli: " + gone + ": Cannot open file \"" + gone +
-                                        "\". No such file or directory");
+                                        "\". " + utf8(test::systemtext::missingFile()));
     saveReference({u"modMain.bas"_s, u"lib/sub/CLog.cls"_s});
     test::expectSameFiles(work(), reference());
 }
@@ -227,7 +229,7 @@ TEST_P(Check, ExitCodeTellsWhetherCommentsRemain) {
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err.toStdString();
     std::vector<std::string> listed;
     for (const std::string& name : GetParam().listed)
-        listed.push_back(utf8(inWork(QString::fromStdString(name))));
+        listed.push_back(utf8(test::systemtext::shown(inWork(QString::fromStdString(name)))));
     EXPECT_EQ(test::checkedFiles(result.out), listed);
 }
 

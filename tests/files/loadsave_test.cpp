@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/lines.h"
+#include "support/systemtexts.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ QByteArray withCrLfBreaks(const QByteArray& bytes) {
 class SaveAfterLoad : public test::InTemporaryWorkingFolder {
 protected:
     SavePlan planFor(const QString& chosen) {
-        const SplitPath split = splitChosenPath(chosen);
+        const SplitPath split = splitChosenPath(QDir::toNativeSeparators(chosen));
         return {SourcePath(split.folder, split.name),
                 BackupFolderPath(split.folder),
                 BackupFilePath(split.folder, split.name),
@@ -64,7 +65,7 @@ protected:
     SavePlan loadAndSave(const QByteArray& content, const CodePage& codePage) {
         const QString chosen = pathOf(kSourceName);
         test::writeBytes(chosen, content);
-        const SplitPath split = splitChosenPath(chosen);
+        const SplitPath split = splitChosenPath(QDir::toNativeSeparators(chosen));
         const LoadedSource loaded = loadSource(LoadPath(split.folder, split.name), codePage);
         SavePlan plan = planFor(chosen);
         plan.backupBytes = loaded.bytes;
@@ -162,8 +163,9 @@ protected:
 
 TEST_F(FailedSave, BackupFolderThatCannotBeMadeLeavesTheSourceUntouched) {
     test::writeBytes(pathOf(u"backup"_s), "a file where the folder would go");
-    EXPECT_EQ(failureOfSave(), u"Unable to create directory \"%1\". File exists"_s.arg(
-                                   QDir::toNativeSeparators(pathOf(u"backup"_s))));
+    EXPECT_EQ(failureOfSave(), u"Unable to create directory \"%1\". %2"_s.arg(
+                                   QDir::toNativeSeparators(pathOf(u"backup"_s)),
+                                   test::systemtext::alreadyExists()));
     EXPECT_EQ(test::readBytes(paths_.source), kSourceBytes);
     EXPECT_EQ(test::entriesOf(root()), QStringList({u"backup"_s, kSourceName}));
 }

@@ -78,27 +78,32 @@ TEST(PathDerivation, DesignCaptionsGiveARelativeBackupFolder) {
     EXPECT_EQ(BackupFilePath(u"파일경로"_s, u"파일명"_s), u"파일경로backup"_s + sep + u"파일명"_s);
 }
 
-class CreateFolderChainTest : public test::InTemporaryWorkingFolder {};
+// The chain takes paths in the platform's own separators, as the open dialog gives them.
+class CreateFolderChainTest : public test::InTemporaryWorkingFolder {
+protected:
+    static QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+    const QString kSeparator = QDir::separator();
+};
 
 TEST_F(CreateFolderChainTest, CreatesEveryMissingFolderTopDown) {
-    const QString leaf = root() + "/a/b c/새 폴더";
-    EXPECT_TRUE(CreateFolderChain(leaf + "/"));
+    const QString leaf = native(root() + "/a/b c/새 폴더");
+    EXPECT_TRUE(CreateFolderChain(leaf + kSeparator));
     EXPECT_TRUE(QFileInfo(leaf).isDir());
     // Existing folders count as success, with or without the trailing separator.
-    EXPECT_TRUE(CreateFolderChain(leaf + "/"));
+    EXPECT_TRUE(CreateFolderChain(leaf + kSeparator));
     EXPECT_TRUE(CreateFolderChain(leaf));
-    EXPECT_TRUE(CreateFolderChain(root() + "/plain"));
+    EXPECT_TRUE(CreateFolderChain(native(root() + "/plain")));
     EXPECT_TRUE(QFileInfo(root() + "/plain").isDir());
 }
 
 TEST_F(CreateFolderChainTest, CreatesRelativeFoldersBelowTheWorkingFolder) {
-    EXPECT_TRUE(CreateFolderChain("./rel/backup/"));
+    EXPECT_TRUE(CreateFolderChain(native("./rel/backup/")));
     EXPECT_TRUE(QFileInfo(root() + "/rel/backup").isDir());
 }
 
 TEST_F(CreateFolderChainTest, ReportsFailureBelowAFile) {
     test::writeBytes(root() + "/file", "x");
-    EXPECT_FALSE(CreateFolderChain(root() + "/file/sub/"));
+    EXPECT_FALSE(CreateFolderChain(native(root() + "/file/sub/")));
     EXPECT_FALSE(QFileInfo(root() + "/file/sub").exists());
 }
 
@@ -114,7 +119,7 @@ TEST_F(CreateFolderChainTest, EmptyPathThrows) {
 // The save before any load: the design folder caption without a separator.
 TEST_F(CreateFolderChainTest, RelativeNameWithoutFolderThrowsAndCreatesNothing) {
     for (const QString& path :
-         {BackupFolderPath(u"파일경로"_s), u"missing"_s, u"missing/below/"_s}) {
+         {BackupFolderPath(u"파일경로"_s), u"missing"_s, native(u"missing/below/"_s)}) {
         SCOPED_TRACE(path.toStdString());
         try {
             CreateFolderChain(path);

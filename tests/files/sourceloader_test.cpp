@@ -3,6 +3,7 @@
 #include "filetestsupport.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
+#include "support/systemtexts.h"
 
 #include <gtest/gtest.h>
 
@@ -122,10 +123,13 @@ protected:
 };
 
 TEST_F(LoadFailure, MissingFileNamesItsAbsolutePath) {
-    const QString expected = u"Cannot open file \"%1\". No such file or directory"_s;
-    EXPECT_EQ(failureOf(pathOf(u"없는 파일.bas"_s)), expected.arg(pathOf(u"없는 파일.bas"_s)));
-    EXPECT_EQ(failureOf(u"missing.bas"_s),
-              expected.arg(QDir::current().absoluteFilePath(u"missing.bas"_s)));
+    const QString expected = u"Cannot open file \"%1\". %2"_s;
+    const QString missing = QDir::toNativeSeparators(pathOf(u"없는 파일.bas"_s));
+    EXPECT_EQ(failureOf(missing), expected.arg(missing, test::systemtext::missingFile()));
+    EXPECT_EQ(
+        failureOf(u"missing.bas"_s),
+        expected.arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"missing.bas"_s)),
+                     test::systemtext::missingFile()));
 }
 
 TEST_F(LoadFailure, FolderIsNotLoadedAsEmptyText) {

@@ -36,6 +36,9 @@ QString accessDenied() {
 QString isAFolder() {
     return text(ERROR_ACCESS_DENIED);
 }
+QString alreadyExists() {
+    return text(ERROR_ALREADY_EXISTS);
+}
 #else
 // glibc's strerror texts, which the program takes in the C locale's words.
 QString missingFile() {
@@ -49,6 +52,9 @@ QString accessDenied() {
 }
 QString isAFolder() {
     return QStringLiteral("Is a directory");
+}
+QString alreadyExists() {
+    return QStringLiteral("File exists");
 }
 #endif
 

@@ -11,6 +11,7 @@ QString missingFile();    // a name that does not exist in an existing folder
 QString missingFolder();  // a path through a folder that does not exist
 QString accessDenied();   // a read-only file written, an unreadable file read
 QString isAFolder();      // a folder opened as a file (Windows: access denied)
+QString alreadyExists();  // a folder made where a file stands
 
 // A path as messages show it: "\" between folders on Windows.
 QString shown(const QString& path);

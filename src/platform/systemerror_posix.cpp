@@ -1,0 +1,23 @@
+#include "platform/systemerror.h"
+
+#include "platform/messages.h"
+
+#include <cerrno>
+
+namespace norvast::systemerror {
+
+QString text(Failure failure) {
+    switch (failure) {
+        case Failure::NoSuchFile:
+            return messages::systemErrorText(ENOENT);
+        case Failure::IsAFolder:
+            return messages::systemErrorText(EISDIR);
+        case Failure::AlreadyExists:
+            return messages::systemErrorText(EEXIST);
+        case Failure::NotAFolder:
+            return messages::systemErrorText(ENOTDIR);
+    }
+    return {};
+}
+
+}  // namespace norvast::systemerror

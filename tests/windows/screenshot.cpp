@@ -1,0 +1,13 @@
+// Saves the whole X screen as a PNG: the picture a test leaves of what it saw.
+// Usage: norvast-screenshot FILE.png (on the display in DISPLAY)
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc != 2)
+        return 2;
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    return shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
