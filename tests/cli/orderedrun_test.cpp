@@ -139,10 +139,18 @@ TEST_P(FoundRun, WorksWhileItemsAreFoundAndDeliversInOrder) {
         c.threads,
         [&](const std::function<void(std::string)>& add) {
             for (int i = 0; i < c.count; ++i) {
+                // Before the last item, a walk that is still going waits a while for the
+                // workers: work on what was found must not wait for the walk's end. (Sleeping
+                // between items proves nothing where a short sleep takes no time at all.)
+                if (i == c.count - 1 && c.count > 20) {
+                    const auto deadline =
+                        std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                    while (!workedBeforeTheLastWasAdded &&
+                           std::chrono::steady_clock::now() < deadline)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
                 add("item " + std::to_string(i));
                 ++added;
-                // A walk takes its time between files.
-                std::this_thread::sleep_for(std::chrono::microseconds(i % 5 * 200));
             }
         },
         [&](const std::string& item, ThreadBoundState& state) {
