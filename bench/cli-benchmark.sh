@@ -21,7 +21,7 @@ command -v cloc >/dev/null || { echo "cloc is not installed" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$corpus" "$work/corpus" 200 10485760
+"$corpus" "$work/corpus" 200 10485760 949
 # Every tool gets its own copy, made before any timing starts.
 cp -r "$work/corpus" "$work/norvast"
 cp -r "$work/corpus" "$work/cloc"
@@ -39,7 +39,7 @@ copy_seconds=$(echo "$(now) $start" | awk '{ printf "%.3f", $1 - $2 }')
 start=$(now)
 cp -r "$work/corpus" "$work/durable"
 cp -r "$work/corpus" "$work/durable-backup"
-sync "$work"/durable/* "$work"/durable-backup/*
+find "$work/durable" "$work/durable-backup" -type f -exec sync {} +
 durable_seconds=$(echo "$(now) $start" | awk '{ printf "%.3f", $1 - $2 }')
 
 start=$(now)
@@ -50,7 +50,7 @@ start=$(now)
 (cd "$work/cloc-out" && cloc --quiet --strip-comments=nc "$work/cloc" >/dev/null)
 cloc_seconds=$(echo "$(now) $start" | awk '{ printf "%.3f", $1 - $2 }')
 
-echo "corpus:            $(ls "$work/corpus" | wc -l) modules, $(du -sk "$work/corpus" | cut -f1) KiB"
+echo "corpus:            $(find "$work/corpus" -type f | wc -l) modules, $(du -sk "$work/corpus" | cut -f1) KiB"
 echo "norvast-cli:       ${norvast_seconds} s   ($(sed 's/^norvast-cli: //' "$work/norvast.log"))"
 echo "cloc:              ${cloc_seconds} s   (stripped $(ls "$work/cloc-out" | wc -l) files)"
 echo "cp -r:             ${copy_seconds} s"

@@ -19,11 +19,26 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Modules in code pages 932, 936, 949, 950, 1252 and in UTF-8, one folder each (cp932/ ...
+# utf8/): norvast-cli runs over each folder with its own code page, as a user would.
 "$corpus_tool" "$work/corpus" 200 10485760 >/dev/null
-# One large module: 65,534 lines of the same kind of code.
-"$corpus_tool" "$work/big-source" 1 4000000 >/dev/null
-head -n 65534 "$work"/big-source/* >"$work/big.bas"
+# One large module: 65,534 lines of the same kind of code, in code page 949.
+"$corpus_tool" --lines 65534 "$work/big.bas" 949 >/dev/null
 sync
+folders=$(cd "$work/corpus" && ls)
+
+# The commands that run norvast-cli with MODE over every corpus folder below ROOT, each with
+# its code page, after PREFIX (such as taskset).    by_code_page PREFIX ROOT MODE...
+by_code_page() {
+    local prefix=$1 root=$2 commands="" folder page
+    shift 2
+    for folder in $folders; do
+        page=${folder#cp}
+        [[ $folder == utf8 ]] && page=949  # marked UTF-8: the code page is not used
+        commands+="$prefix '$cli' --code-page $page $* '$root/$folder'; "
+    done
+    echo "$commands"
+}
 
 files=$(find "$work/corpus" -type f | sort)
 alt() { "$here/alternate.sh" "$runs" "$@"; }
@@ -32,29 +47,30 @@ echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "corpus: $(echo "$files" | wc -l) modules, $(du -sk "$work/corpus" | cut -f1) KiB;" \
     "large module: $(wc -l <"$work/big.bas") lines, $(du -k "$work/big.bas" | cut -f1) KiB"
 alt "--check corpus / grep -c \"'\"" \
-    "'$cli' --code-page 949 --check '$work/corpus'" "grep -c \"'\" $(echo $files)"
+    "$(by_code_page "" "$work/corpus" --check)" "grep -c \"'\" $(echo $files)"
 alt "filter 65,534 lines / cat" \
     "'$cli' --code-page 949 '$work/big.bas'" "cat '$work/big.bas'"
 if command -v cloc >/dev/null; then
     mkdir -p "$work/cloc-out"
     alt "--check corpus / cloc --strip-comments" \
-        "'$cli' --code-page 949 --check '$work/corpus'" \
+        "$(by_code_page "" "$work/corpus" --check)" \
         "cd '$work/cloc-out' && cloc --quiet --strip-comments=nc '$work/corpus'"
 fi
 alt "--diff corpus / --check corpus" \
-    "'$cli' --code-page 949 --diff '$work/corpus'" "'$cli' --code-page 949 --check '$work/corpus'"
+    "$(by_code_page "" "$work/corpus" --diff)" "$(by_code_page "" "$work/corpus" --check)"
 # The copy runs on 8 processes, as norvast-cli runs its files on 8 threads.
 alt "--in-place / durable byte copy (fresh copies)" \
-    "rm -rf '$work/a' && cp -r '$work/corpus' '$work/a' && '$cli' --code-page 949 --in-place '$work/a'" \
-    "rm -rf '$work/b' && cp -r '$work/corpus' '$work/b' && printf '%s\\0' '$work'/b/* | xargs -0 -n 25 -P 8 '$copy_tool'"
+    "rm -rf '$work/a' && cp -r '$work/corpus' '$work/a' && $(by_code_page "" "$work/a" --in-place --quiet)" \
+    "rm -rf '$work/b' && cp -r '$work/corpus' '$work/b' && find '$work/b' -type f -print0 | sort -z | xargs -0 -n 25 -P 8 '$copy_tool'"
 if command -v taskset >/dev/null && (($(nproc) > 1)); then
     alt "--check: 1 core / all cores" \
-        "taskset -c 0 '$cli' --code-page 949 --check '$work/corpus'" \
-        "'$cli' --code-page 949 --check '$work/corpus'"
+        "$(by_code_page "taskset -c 0" "$work/corpus" --check)" \
+        "$(by_code_page "" "$work/corpus" --check)"
 fi
 if [[ -x /usr/bin/time ]]; then
     peak=$(/usr/bin/time -f %M "$cli" --code-page 949 "$work/big.bas" 2>&1 >/dev/null | tail -1)
     size=$(du -k "$work/big.bas" | cut -f1)
     awk -v p="$peak" -v s="$size" 'BEGIN {
-        printf "filter peak RSS / file size (65,534 lines)   %d KiB / %d KiB = %.2f\n", p, s, p / s }'
+        printf "filter peak RSS / file size (65,534 lines)   %d KiB / %d KiB = %.2f", p, s, p / s
+        printf "   (peak - 10 MiB) / size = %.2f\n", (p - 10240) / s }'
 fi

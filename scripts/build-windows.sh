@@ -82,7 +82,9 @@ build_qt() {
     local work=$qt_prefix.build
     log "building Qt $qt_version ($qt_flavour) for Windows into $qt_prefix"
     local started=$SECONDS
-    rm -rf "$work" "$qt_prefix"
+    rm -rf "$qt_prefix"
+    # An interrupted build goes on where it stopped: its folder is keyed like the prefix.
+    [[ -f $work/build.ninja ]] || rm -rf "$work"
     cmake -S "$qt_source" -B "$work" -G Ninja -Wno-dev \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" \

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <charconv>
 
 namespace norvast {
 
@@ -36,23 +37,101 @@ qsizetype keptLength(QStringView original, QStringView converted) {
 
 }  // namespace
 
+QByteArray checkReportFile(const QString& file) {
+    return messages::printablePath(file).toUtf8();
+}
+
+void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype lineNumber,
+                     qsizetype column, QByteArrayView shownComment) {
+    // The numbers written in place: a report has a line for every comment of a tree.
+    const auto appendNumber = [&](qsizetype number) {
+        char digits[24];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
+        report.append(digits, written.ptr - digits);
+    };
+    report += shownFile;
+    report += ':';
+    appendNumber(lineNumber);
+    report += ':';
+    appendNumber(column);
+    report += ": ";
+    report += shownComment;
+    report += '\n';
+}
+
+qsizetype checkColumn(QStringView kept) {
+    return characterCount(kept) + 1;
+}
+
+QByteArray shownComment(QStringView removed) {
+    return messages::printablePath(removed.toString()).toUtf8();
+}
+
+void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype lineNumber,
+                     QStringView kept, QStringView removed) {
+    appendCheckLine(report, shownFile, lineNumber, checkColumn(kept), shownComment(removed));
+}
+
+void appendShownComment(QByteArray& out, QStringView removed) {
+    // The characters of one UTF-16 unit, written as UTF-8 here; anything else (a surrogate,
+    // a character printablePath changes) goes the general way.
+    const qsizetype start = out.size();
+    for (const QChar c : removed) {
+        const char16_t unit = c.unicode();
+        const bool control = unit < 0x20 || (unit >= 0x7F && unit < 0xA0);
+#ifdef Q_OS_WIN
+        const bool separator = unit == u'/';
+#else
+        const bool separator = false;
+#endif
+        if (control || separator || c.isSurrogate()) {
+            out.truncate(start);
+            out += shownComment(removed);
+            return;
+        }
+        if (unit < 0x80) {
+            out += char(unit);
+        } else if (unit < 0x800) {
+            out += char(0xC0 | unit >> 6);
+            out += char(0x80 | (unit & 0x3F));
+        } else {
+            out += char(0xE0 | unit >> 12);
+            out += char(0x80 | (unit >> 6 & 0x3F));
+            out += char(0x80 | (unit & 0x3F));
+        }
+    }
+}
+
+bool isShownAsItIs(QByteArrayView utf8Text) {
+    const qsizetype size = utf8Text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(utf8Text[i]);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+        // U+0080..U+009F
+        if (byte == 0xC2 && i + 1 < size && static_cast<unsigned char>(utf8Text[i + 1]) < 0xA0)
+            return false;
+#ifdef Q_OS_WIN
+        if (byte == '/')  // shown as the system writes paths
+            return false;
+#endif
+    }
+    return utf8Text.isValidUtf8();
+}
+
 QByteArray checkReport(const QString& file, const QStringList& original,
                        const QStringList& converted) {
-    const QString shownFile = messages::printablePath(file);
-    QString report;
+    const QByteArray shownFile = checkReportFile(file);
+    QByteArray report;
     for (qsizetype i = 0; i < original.size(); ++i) {
         const QString convertedLine = i < converted.size() ? converted[i] : QString();
         if (convertedLine == original[i])
             continue;
         const QStringView line = original[i];
         const qsizetype kept = keptLength(line, convertedLine);
-        // One arg() call: a "%1" in a file name or comment is text, not a place holder.
-        report += QStringLiteral("%1:%2:%3: %4\n")
-                      .arg(shownFile, QString::number(i + 1),
-                           QString::number(characterCount(line.first(kept)) + 1),
-                           messages::printablePath(line.sliced(kept).toString()));
+        appendCheckLine(report, shownFile, i + 1, line.first(kept), line.sliced(kept));
     }
-    return report.toUtf8();
+    return report;
 }
 
 }  // namespace norvast

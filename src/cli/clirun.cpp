@@ -1,15 +1,18 @@
 #include "cli/clirun.h"
 
+#include "cli/bytemodes.h"
 #include "cli/checkreport.h"
 #include "cli/climessages.h"
 #include "cli/clioptions.h"
 #include "cli/clireport.h"
+#include "cli/excludepatterns.h"
 #include "cli/exitcodes.h"
 #include "cli/inputlist.h"
 #include "cli/linediff.h"
 #include "cli/orderedrun.h"
 #include "cli/outputrun.h"
 #include "cli/savenotes.h"
+#include "convert/bytetext.h"
 #include "convert/conversionrun.h"
 #include "files/backupversions.h"
 #include "files/paths.h"
@@ -17,6 +20,7 @@
 #include "files/sourceloader.h"
 #include "files/versionedsave.h"
 #include "platform/codepage.h"
+#include "platform/codepagetable.h"
 #include "platform/exception.h"
 #include "platform/lines.h"
 #include "platform/messages.h"
@@ -26,7 +30,12 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace norvast {
 
@@ -35,6 +44,13 @@ namespace {
 // Files are handled on several threads: a save waits for the disk (each file and its backup
 // are flushed before they replace anything), and waits overlap.
 constexpr int kWorkerThreads = 8;
+
+// The modes that only read and print keep every core busy without waiting: one thread each.
+int workerThreads(CliMode mode) {
+    if (mode == CliMode::InPlace || mode == CliMode::Restore)
+        return kWorkerThreads;
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, kWorkerThreads);
+}
 
 // What became of one input; made on a worker thread, reported on the main thread.
 struct Outcome {
@@ -51,8 +67,20 @@ SplitPath chosenPath(const QString& filePath) {
     return splitChosenPath(QDir::toNativeSeparators(QFileInfo(filePath).absoluteFilePath()));
 }
 
-// A converter serves one thread at a time, so each worker opens its own on first use.
-using WorkerCodePage = std::optional<CodePage>;
+// A converter serves one thread at a time, so each worker opens its own on first use: the
+// code page of the run, and the UTF-8 one for files in UTF-8.
+struct WorkerCodePages {
+    std::optional<CodePage> codePage;
+    std::optional<CodePage> utf8;
+
+    const CodePage& utf8CodePage() {
+        if (codePage && codePage->number() == CodePage::kUtf8)
+            return *codePage;
+        if (!utf8)
+            utf8.emplace(CodePage::kUtf8);
+        return *utf8;
+    }
+};
 
 // "PATH" and then one indented line per kept version: its path, size and time.
 QByteArray versionListing(const QString& displayPath, const std::vector<BackupVersion>& versions) {
@@ -80,9 +108,42 @@ public:
           report_(streams.errors, streams.errorsIsTerminal && !options.quiet) {}
 
     int run() {
-        const std::vector<CliInput> inputs =
-            collectInputs(options_.paths, codePage_, ExcludePatterns(options_.excludes));
-        if (options_.mode == CliMode::Filter && inputs.size() > 1) {
+        const ExcludePatterns excluded(options_.excludes);
+        if (options_.mode == CliMode::Filter)
+            return runFilter(excluded);
+
+        // Everything standard input holds is read before any file is converted.
+        if (options_.paths.isEmpty() || options_.paths.contains(QStringLiteral("-")))
+            standardInput_ = streams_.input.readAll();
+        report_.setTotal(0);
+        // The folders are walked on a thread of their own while the files found so far are
+        // converted; the walk has a code page of its own for the projects it reads.
+        const CodePage walkCodePage(codePage_.number());
+        std::atomic<int> found = 0;
+        runInOrderAsFound<CliInput, Outcome, WorkerCodePages>(
+            workerThreads(options_.mode),
+            [&](const std::function<void(CliInput)>& add) {
+                collectInputs(options_.paths, walkCodePage, excluded, [&](CliInput input) {
+                    ++found;
+                    add(std::move(input));
+                });
+            },
+            [&](const CliInput& input, WorkerCodePages& codePages) {
+                return handle(input, codePages);
+            },
+            [&](int i, const CliInput& input, Outcome& outcome) {
+                record(input, outcome);
+                report_.setTotal(found);
+                report_.progress(i + 1);
+            });
+        return finish();
+    }
+
+private:
+    // Standard output takes one converted text: one input at most.
+    int runFilter(const ExcludePatterns& excluded) {
+        const std::vector<CliInput> inputs = collectInputs(options_.paths, codePage_, excluded);
+        if (inputs.size() > 1) {
             report_.message(climessages::severalInputsNeedMode());
             return kExitFailure;
         }
@@ -90,17 +151,15 @@ public:
             if (input.isStandardInput())
                 standardInput_ = streams_.input.readAll();
         }
+        WorkerCodePages codePages;
+        for (const CliInput& input : inputs) {
+            Outcome outcome = handle(input, codePages);
+            record(input, outcome);
+        }
+        return finish();
+    }
 
-        const int count = int(inputs.size());
-        report_.setTotal(count);
-        report_.progress(0);
-        runInOrder<Outcome, WorkerCodePage>(
-            count, kWorkerThreads,
-            [&](int i, WorkerCodePage& codePage) { return handle(inputs[size_t(i)], codePage); },
-            [&](int i, Outcome& outcome) {
-                record(inputs[size_t(i)], outcome);
-                report_.progress(i + 1);
-            });
+    int finish() {
         report_.finish();
         if (options_.mode != CliMode::Filter && !options_.quiet)
             report_.message(summary());
@@ -112,13 +171,12 @@ public:
         return kExitSuccess;
     }
 
-private:
     // Runs on a worker thread.
-    Outcome handle(const CliInput& input, WorkerCodePage& codePage) const {
+    Outcome handle(const CliInput& input, WorkerCodePages& codePages) const {
         Outcome outcome;
         try {
-            if (!codePage)
-                codePage.emplace(codePage_.number());
+            if (!codePages.codePage)
+                codePages.codePage.emplace(codePage_.number());
             if (!input.error.isEmpty())
                 throw Exception(input.error);
             const bool changesFiles = options_.mode == CliMode::InPlace ||
@@ -129,7 +187,7 @@ private:
             if (options_.mode == CliMode::Restore || options_.mode == CliMode::RestoreList)
                 restoreOrList(input, outcome);
             else
-                convertAndApply(input, *codePage, outcome);
+                convertAndApply(input, codePages, outcome);
         } catch (const Exception& error) {
             outcome.failure = error.message();
         } catch (const std::exception& error) {
@@ -138,20 +196,70 @@ private:
         return outcome;
     }
 
-    void convertAndApply(const CliInput& input, const CodePage& codePage, Outcome& outcome) const {
-        LoadedSource original;
+    void convertAndApply(const CliInput& input, WorkerCodePages& codePages,
+                         Outcome& outcome) const {
+        const CodePage& codePage = *codePages.codePage;
         SplitPath chosen;
+        QByteArray bytes;
         if (input.isStandardInput()) {
-            original = decodeSource(standardInput_, codePage);
+            bytes = standardInput_;
         } else {
             chosen = chosenPath(input.filePath);
-            original = loadSource(LoadPath(chosen.folder, chosen.name), codePage);
+            bytes = readSourceBytes(LoadPath(chosen.folder, chosen.name));
         }
+        const SourceFormat format = detectSourceFormat(bytes);
+        if (const std::optional<TextUnits> units = textUnitsFor(format, codePage.number())) {
+            const ByteText text(bytes, format, *units);
+            const bool shows = options_.mode == CliMode::Check || options_.mode == CliMode::Diff;
+            const CodePageTable* table =
+                shows && *units == TextUnits::Bytes ? &codePageTable(codePage) : nullptr;
+            // Only UTF-8 text is shown through the UTF-8 code page: no other opens one.
+            const CodePage& utf8 = *units == TextUnits::Utf8 ? codePages.utf8CodePage() : codePage;
+            convertBytes(input, chosen, bytes, text, {codePage, utf8, table}, outcome);
+        } else {
+            convertText(input, chosen, decodeSource(std::move(bytes), codePage), codePage, outcome);
+        }
+    }
+
+    // The file's lines and cuts found on its bytes; text is decoded only where it is shown.
+    void convertBytes(const CliInput& input, const SplitPath& chosen, const QByteArray& bytes,
+                      const ByteText& text, const ShownText& shown, Outcome& outcome) const {
+        switch (options_.mode) {
+            case CliMode::Filter:
+                outcome.output = text.converted(&outcome.run);
+                break;
+            case CliMode::InPlace: {
+                const QByteArray converted = text.converted(&outcome.run);
+                if (outcome.run.linesChanged == 0)
+                    break;
+                saveWithBackup({SourcePath(chosen.folder, chosen.name),
+                                BackupFolderPath(chosen.folder),
+                                BackupFilePath(chosen.folder, chosen.name), bytes, converted});
+                outcome.written = true;
+                break;
+            }
+            case CliMode::Check:
+                outcome.output = checkReport(input.displayPath, text, shown, outcome.run);
+                break;
+            case CliMode::Diff:
+                outcome.output = unifiedDiff(input.displayPath, text, shown, outcome.run);
+                break;
+            case CliMode::Restore:
+            case CliMode::RestoreList:
+            case CliMode::Output:
+                break;
+        }
+        // One rule for every mode: a file changes only when one of its lines loses a comment,
+        // and then it is written whole in its own encoding with CR LF line ends.
+        outcome.changesText = outcome.run.linesChanged > 0;
+    }
+
+    // Rich text, and 8-bit text in a code page that is not scanned as bytes: decoded whole.
+    void convertText(const CliInput& input, const SplitPath& chosen, const LoadedSource& original,
+                     const CodePage& codePage, Outcome& outcome) const {
         const StringLines source(original.lines);
         StringLines converted;
         outcome.run = runConversion(source, converted, codePage);
-        // One rule for every mode: a file changes only when one of its lines loses a comment,
-        // and then it is written whole in its own encoding with CR LF line ends.
         outcome.changesText = outcome.run.linesChanged > 0;
 
         switch (options_.mode) {
@@ -183,6 +291,11 @@ private:
             case CliMode::Output:
                 break;
         }
+    }
+
+    const CodePageTable& codePageTable(const CodePage& workerCodePage) const {
+        std::call_once(tableMade_, [&] { table_.emplace(workerCodePage); });
+        return *table_;
     }
 
     void restoreOrList(const CliInput& input, Outcome& outcome) const {
@@ -252,6 +365,10 @@ private:
     const CliOptions& options_;
     const CliStreams& streams_;
     const CodePage& codePage_;  // the main thread's
+    // The code page's table for the many short pieces --check and --diff show: made once, by
+    // the first worker that needs it, and only read after that.
+    mutable std::once_flag tableMade_;
+    mutable std::optional<CodePageTable> table_;
     CliReport report_;
     QByteArray standardInput_;
     qint64 filesConverted_ = 0;

@@ -4,9 +4,11 @@ namespace norvast {
 
 namespace {
 
-// The regular expression of one glob, anchored at both ends.
-QString globExpression(const QString& glob) {
-    QString expression;
+using Token = ExcludePatterns::Token;
+using Kind = ExcludePatterns::Token::Kind;
+
+std::vector<Token> globTokens(const QString& glob) {
+    std::vector<Token> tokens;
     for (qsizetype i = 0; i < glob.size(); ++i) {
         const QChar c = glob[i];
         if (c == u'*') {
@@ -15,33 +17,97 @@ QString globExpression(const QString& glob) {
                 // "**/" also matches no folder at all: "**/a.bas" matches "a.bas".
                 if (i + 1 < glob.size() && glob[i + 1] == u'/') {
                     ++i;
-                    expression += QStringLiteral("(?:.*/)?");
+                    tokens.push_back({Kind::AnyFolders, {}});
                 } else {
-                    expression += QStringLiteral(".*");
+                    tokens.push_back({Kind::AnyPath, {}});
                 }
             } else {
-                expression += QStringLiteral("[^/]*");
+                tokens.push_back({Kind::AnyInName, {}});
             }
         } else if (c == u'?') {
-            expression += QStringLiteral("[^/]");
-        } else if (c == u'[') {
+            tokens.push_back({Kind::OneInName, {}});
+        } else if (c == u'[' && glob.indexOf(u']', i + 2) >= 0) {
+            // The first character of a set may be "]" itself.
             const qsizetype close = glob.indexOf(u']', i + 2);
-            if (close < 0) {
-                expression += QRegularExpression::escape(QString(c));
-                continue;
-            }
             QString set = glob.mid(i + 1, close - i - 1);
             const bool negated = set.startsWith(u'!') || set.startsWith(u'^');
             if (negated)
                 set.remove(0, 1);
-            set.replace(u'\\', QStringLiteral("\\\\")).replace(u'[', QStringLiteral("\\["));
-            expression += (negated ? QStringLiteral("[^/") : QStringLiteral("[")) + set + u']';
+            tokens.push_back({Kind::Set, set, negated});
             i = close;
         } else {
-            expression += QRegularExpression::escape(QString(c));
+            tokens.push_back({Kind::Character, QString(c)});
         }
     }
-    return QRegularExpression::anchoredPattern(expression);
+    return tokens;
+}
+
+bool sameIgnoringCase(QChar a, QChar b) {
+    return a == b || a.toCaseFolded() == b.toCaseFolded();
+}
+
+bool inSet(const QString& set, QChar c) {
+    const QChar lower = c.toLower();
+    const QChar upper = c.toUpper();
+    for (qsizetype i = 0; i < set.size(); ++i) {
+        if (i + 2 < set.size() && set[i + 1] == u'-') {
+            for (const QChar x : {c, lower, upper}) {
+                if (set[i] <= x && x <= set[i + 2])
+                    return true;
+            }
+            i += 2;
+        } else if (sameIgnoringCase(set[i], c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether tokens[t...] match all of subject[s...]; backtracks over the runs.
+bool matchesFrom(const std::vector<Token>& tokens, size_t t, QStringView subject, qsizetype s) {
+    for (; t < tokens.size(); ++t) {
+        const Token& token = tokens[t];
+        switch (token.kind) {
+            case Kind::Character:
+                if (s == subject.size() || !sameIgnoringCase(subject[s], token.text[0]))
+                    return false;
+                ++s;
+                break;
+            case Kind::OneInName:
+                if (s == subject.size() || subject[s] == u'/')
+                    return false;
+                ++s;
+                break;
+            case Kind::Set:
+                if (s == subject.size() || subject[s] == u'/' ||
+                    inSet(token.text, subject[s]) == token.negated)
+                    return false;
+                ++s;
+                break;
+            case Kind::AnyInName:
+                for (qsizetype end = s;; ++end) {
+                    if (matchesFrom(tokens, t + 1, subject, end))
+                        return true;
+                    if (end == subject.size() || subject[end] == u'/')
+                        return false;
+                }
+            case Kind::AnyPath:
+                for (qsizetype end = s; end <= subject.size(); ++end) {
+                    if (matchesFrom(tokens, t + 1, subject, end))
+                        return true;
+                }
+                return false;
+            case Kind::AnyFolders:
+                if (matchesFrom(tokens, t + 1, subject, s))
+                    return true;
+                for (qsizetype end = s; end < subject.size(); ++end) {
+                    if (subject[end] == u'/' && matchesFrom(tokens, t + 1, subject, end + 1))
+                        return true;
+                }
+                return false;
+        }
+    }
+    return s == subject.size();
 }
 
 QString normalizedPath(QString path) {
@@ -65,9 +131,7 @@ ExcludePatterns::ExcludePatterns(const QStringList& patterns) {
         if (glob.isEmpty())
             continue;
         pattern.wholePath = glob.contains(u'/');
-        pattern.expression = QRegularExpression(globExpression(glob),
-                                                QRegularExpression::CaseInsensitiveOption |
-                                                    QRegularExpression::DotMatchesEverythingOption);
+        pattern.tokens = globTokens(glob);
         patterns_.push_back(std::move(pattern));
     }
 }
@@ -79,7 +143,7 @@ bool ExcludePatterns::matches(const QString& relativePath) const {
         const qsizetype last = pattern.foldersOnly ? names.size() - 1 : names.size();
         for (qsizetype n = 1; n <= last; ++n) {
             const QString subject = pattern.wholePath ? names.first(n).join(u'/') : names[n - 1];
-            if (pattern.expression.match(subject).hasMatch())
+            if (matchesFrom(pattern.tokens, 0, subject, 0))
                 return true;
         }
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -26,9 +25,27 @@ public:
     bool isEmpty() const { return patterns_.empty(); }
     bool matches(const QString& relativePath) const;
 
+    // One piece of a glob.
+    struct Token {
+        enum class Kind {
+            Character,   // `text` once, in any case
+            AnyInName,   // "*": any run of characters within one name
+            AnyPath,     // "**": any run of characters, across folders too
+            AnyFolders,  // "**/": nothing, or any run of characters that ends in "/"
+            OneInName,   // "?"
+            Set,         // "[...]": one character in `text` (ranges a-z), or not in it
+        };
+        Kind kind;
+        QString text;
+        bool negated = false;
+    };
+
 private:
+    // Matched by hand rather than through QRegularExpression: the folder walk runs on a worker
+    // thread, where a regular expression's per-thread state crashes a mingw-built program when
+    // the thread ends.
     struct Pattern {
-        QRegularExpression expression;
+        std::vector<Token> tokens;
         bool wholePath = false;    // held a separator: matched against the path from its start
         bool foldersOnly = false;  // ended in a separator
     };

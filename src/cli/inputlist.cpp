@@ -72,8 +72,9 @@ CliInput input(const QString& displayPath, const QString& filePath, const QStrin
 
 class InputCollector {
 public:
-    InputCollector(const CodePage& codePage, const ExcludePatterns& excluded)
-        : codePage_(codePage), excluded_(excluded) {}
+    InputCollector(const CodePage& codePage, const ExcludePatterns& excluded,
+                   const std::function<void(CliInput)>& add)
+        : codePage_(codePage), excluded_(excluded), add_(add) {}
 
     void addPath(const QString& path) {
         if (path == kStandardInput)
@@ -90,10 +91,8 @@ public:
         if (standardInputAdded_)
             return;
         standardInputAdded_ = true;
-        inputs_.push_back(input(kStandardInput, QString(), QString()));
+        add_(input(kStandardInput, QString(), QString()));
     }
-
-    std::vector<CliInput> take() { return std::move(inputs_); }
 
 private:
     void addFile(const QString& displayPath, const QString& filePath) {
@@ -105,11 +104,11 @@ private:
         if (seen_.contains(key))
             return;
         seen_.insert(key);
-        inputs_.push_back(input(displayPath, filePath, QString()));
+        add_(input(displayPath, filePath, QString()));
     }
 
     void addError(const QString& displayPath, const QString& message) {
-        inputs_.push_back(input(displayPath, QString(), message));
+        add_(input(displayPath, QString(), message));
     }
 
     // Depth first in name order, so that the order never depends on the file system.
@@ -162,21 +161,28 @@ private:
 
     const CodePage& codePage_;
     const ExcludePatterns& excluded_;
-    std::vector<CliInput> inputs_;
+    const std::function<void(CliInput)>& add_;
     QSet<QString> seen_;
     bool standardInputAdded_ = false;
 };
 
 }  // namespace
 
-std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage,
-                                    const ExcludePatterns& excluded) {
-    InputCollector collector(codePage, excluded);
+void collectInputs(const QStringList& paths, const CodePage& codePage,
+                   const ExcludePatterns& excluded, const std::function<void(CliInput)>& add) {
+    InputCollector collector(codePage, excluded, add);
     if (paths.isEmpty())
         collector.addStandardInput();
     for (const QString& path : paths)
         collector.addPath(path);
-    return collector.take();
+}
+
+std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage,
+                                    const ExcludePatterns& excluded) {
+    std::vector<CliInput> inputs;
+    collectInputs(paths, codePage, excluded,
+                  [&](CliInput input) { inputs.push_back(std::move(input)); });
+    return inputs;
 }
 
 }  // namespace norvast

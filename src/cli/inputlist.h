@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QFileInfo;
@@ -32,6 +33,9 @@ struct CliInput {
 // `excluded` matches are left out.
 std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage,
                                     const ExcludePatterns& excluded = {});
+// The same inputs, each handed to `add` as soon as it is found.
+void collectInputs(const QStringList& paths, const CodePage& codePage,
+                   const ExcludePatterns& excluded, const std::function<void(CliInput)>& add);
 
 // The six source extensions a folder walk converts: .bas .frm .cls .ctl .pag .dob, any case.
 bool isModuleFile(const QFileInfo& info);

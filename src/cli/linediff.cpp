@@ -25,15 +25,36 @@ QByteArray headerName(const QString& path, const char* side) {
     return QDir::isAbsolutePath(clean) ? name : side + name;
 }
 
+class StringDiffLines final : public DiffLines {
+public:
+    StringDiffLines(const QStringList& oldLines, const QStringList& newLines)
+        : old_(oldLines), new_(newLines) {}
+
+    qsizetype oldCount() const override { return old_.size(); }
+    qsizetype newCount() const override { return new_.size(); }
+    bool changed(qsizetype index) const override { return old_[index] != new_[index]; }
+    void appendOld(QByteArray& out, qsizetype index) const override { out += old_[index].toUtf8(); }
+    void appendNew(QByteArray& out, qsizetype index) const override { out += new_[index].toUtf8(); }
+
+private:
+    const QStringList& old_;
+    const QStringList& new_;
+};
+
 }  // namespace
 
 QByteArray unifiedDiff(const QString& path, const QStringList& oldLines,
                        const QStringList& newLines, const QStringList& notes, int context) {
-    const qsizetype oldCount = oldLines.size();
-    const qsizetype newCount = newLines.size();
+    return unifiedDiff(path, StringDiffLines(oldLines, newLines), notes, context);
+}
+
+QByteArray unifiedDiff(const QString& path, const DiffLines& lines, const QStringList& notes,
+                       int context) {
+    const qsizetype oldCount = lines.oldCount();
+    const qsizetype newCount = lines.newCount();
     const qsizetype count = std::max(oldCount, newCount);
     const auto changed = [&](qsizetype i) {
-        return i >= oldCount || i >= newCount || oldLines[i] != newLines[i];
+        return i >= oldCount || i >= newCount || lines.changed(i);
     };
 
     QByteArray out;
@@ -63,7 +84,9 @@ QByteArray unifiedDiff(const QString& path, const QStringList& oldLines,
         QByteArray body;
         for (qsizetype at = begin; at < end;) {
             if (!changed(at)) {
-                body += ' ' + oldLines[at].toUtf8() + '\n';
+                body += ' ';
+                lines.appendOld(body, at);
+                body += '\n';
                 ++at;
                 continue;
             }
@@ -71,10 +94,16 @@ QByteArray unifiedDiff(const QString& path, const QStringList& oldLines,
             qsizetype runEnd = at;
             while (runEnd < end && changed(runEnd))
                 ++runEnd;
-            for (qsizetype i = at; i < std::min(runEnd, oldCount); ++i)
-                body += '-' + oldLines[i].toUtf8() + '\n';
-            for (qsizetype i = at; i < std::min(runEnd, newCount); ++i)
-                body += '+' + newLines[i].toUtf8() + '\n';
+            for (qsizetype i = at; i < std::min(runEnd, oldCount); ++i) {
+                body += '-';
+                lines.appendOld(body, i);
+                body += '\n';
+            }
+            for (qsizetype i = at; i < std::min(runEnd, newCount); ++i) {
+                body += '+';
+                lines.appendNew(body, i);
+                body += '\n';
+            }
             at = runEnd;
         }
         const qsizetype oldInHunk = std::clamp(oldCount - begin, qsizetype(0), end - begin);

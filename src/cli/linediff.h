@@ -18,4 +18,20 @@ namespace norvast {
 QByteArray unifiedDiff(const QString& path, const QStringList& oldLines,
                        const QStringList& newLines, const QStringList& notes = {}, int context = 3);
 
+// The two sides of a diff, line by line, for texts that are not held as string lists.
+class DiffLines {
+public:
+    virtual ~DiffLines() = default;
+    virtual qsizetype oldCount() const = 0;
+    virtual qsizetype newCount() const = 0;
+    // Whether line `index` differs; asked only below both counts.
+    virtual bool changed(qsizetype index) const = 0;
+    // Append a line's text in UTF-8.
+    virtual void appendOld(QByteArray& out, qsizetype index) const = 0;
+    virtual void appendNew(QByteArray& out, qsizetype index) const = 0;
+};
+
+QByteArray unifiedDiff(const QString& path, const DiffLines& lines, const QStringList& notes = {},
+                       int context = 3);
+
 }  // namespace norvast

@@ -8,6 +8,7 @@
 #include "cli/exitcodes.h"
 #include "cli/orderedrun.h"
 #include "cli/outputtree.h"
+#include "convert/bytetext.h"
 #include "convert/conversionrun.h"
 #include "files/atomicfile.h"
 #include "files/filestamp.h"
@@ -177,14 +178,22 @@ private:
                 if (!workerCodePage)
                     workerCodePage.emplace(codePage_);
                 const CodePage& codePage = *workerCodePage;
-                const LoadedSource original = loadSource(file.source, codePage);
-                StringLines converted;
-                outcome.run = runConversion(StringLines(original.lines), converted, codePage);
+                bytes = readSourceBytes(file.source);
                 // As --in-place writes it: a file none of whose lines loses a comment keeps
                 // its bytes.
-                bytes = outcome.run.linesChanged > 0
-                            ? encodeSaveFormat(converted.list(), original.format, codePage)
-                            : original.bytes;
+                const SourceFormat format = detectSourceFormat(bytes);
+                if (const std::optional<TextUnits> units =
+                        textUnitsFor(format, codePage.number())) {
+                    QByteArray converted = ByteText(bytes, format, *units).converted(&outcome.run);
+                    if (outcome.run.linesChanged > 0)
+                        bytes = std::move(converted);
+                } else {
+                    const LoadedSource original = decodeSource(bytes, codePage);
+                    StringLines converted;
+                    outcome.run = runConversion(StringLines(original.lines), converted, codePage);
+                    if (outcome.run.linesChanged > 0)
+                        bytes = encodeSaveFormat(converted.list(), original.format, codePage);
+                }
             } else {
                 const std::optional<QByteArray> read = readExistingFile(file.source);
                 if (!read)

@@ -1,5 +1,6 @@
 #include "cli/savenotes.h"
 
+#include "convert/bytetext.h"
 #include "files/sourceformat.h"
 #include "files/sourceloader.h"
 
@@ -27,22 +28,28 @@ bool hasOtherLineEnds(const QString& text) {
 
 }  // namespace
 
+QStringList saveChangeNotes(const SaveChanges& changes) {
+    QStringList notes;
+    if (changes.otherLineEnds)
+        notes << QStringLiteral("line ends: every line break becomes CR LF");
+    if (changes.finalBreakAdded)
+        notes << QStringLiteral("final line break: added");
+    if (changes.bytesReplaced)
+        notes << QStringLiteral("encoding: bytes the encoding cannot give back are replaced");
+    return notes;
+}
+
 QStringList saveChangeNotes(const LoadedSource& source, const CodePage& codePage) {
     if (encodeSaveFormat(source.lines, source.format, codePage) == source.bytes)
         return {};
-    QStringList notes;
-    if (source.format == SourceFormat::RichText) {
-        notes << QStringLiteral("rich text: its plain text is written as 8-bit text");
-        return notes;
-    }
+    if (source.format == SourceFormat::RichText)
+        return {QStringLiteral("rich text: its plain text is written as 8-bit text")};
     const QString text = decodeSourceBytes(source.bytes, codePage);
-    if (hasOtherLineEnds(text))
-        notes << QStringLiteral("line ends: every line break becomes CR LF");
-    if (!text.isEmpty() && !isBreak(text.back()))
-        notes << QStringLiteral("final line break: added");
-    if (encodeText(text, source.format, codePage) != source.bytes)
-        notes << QStringLiteral("encoding: bytes the encoding cannot give back are replaced");
-    return notes;
+    SaveChanges changes;
+    changes.otherLineEnds = hasOtherLineEnds(text);
+    changes.finalBreakAdded = !text.isEmpty() && !isBreak(text.back());
+    changes.bytesReplaced = encodeText(text, source.format, codePage) != source.bytes;
+    return saveChangeNotes(changes);
 }
 
 }  // namespace norvast

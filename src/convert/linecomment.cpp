@@ -5,34 +5,45 @@
 namespace norvast {
 namespace {
 
-bool endsWithContinuation(QByteArrayView line) {
-    return line.endsWith(QByteArrayView(" _"));
+// Where `unit` next stands in `line` at or after `from`, or -1.
+qsizetype find(QByteArrayView line, qsizetype from, char unit) {
+    const void* found = std::memchr(line.data() + from, unit, size_t(line.size() - from));
+    return found == nullptr ? -1 : static_cast<const char*>(found) - line.data();
 }
 
-// Index of the first apostrophe outside a string literal, or -1.
-qsizetype commentStart(QByteArrayView line) {
-    const char* const begin = line.data();
-    const char* const end = begin + line.size();
-    const char* p = begin;
-    while (p < end) {
-        const char c = *p;
-        if (c == '\'')
-            return p - begin;
-        if (c == '"') {
-            // Skip to the closing quote; an unterminated literal runs to the end of the line.
-            const void* close = std::memchr(p + 1, '"', size_t(end - (p + 1)));
-            if (close == nullptr)
-                return -1;
-            p = static_cast<const char*>(close);
-        }
-        ++p;
+qsizetype find(const Utf16Line& line, qsizetype from, char unit) {
+    for (qsizetype i = from; i < line.size(); ++i) {
+        if (line[i] == char16_t(unit))
+            return i;
     }
     return -1;
 }
 
-}  // namespace
+template <typename Line>
+bool endsWithContinuation(const Line& line) {
+    const qsizetype size = line.size();
+    return size >= 2 && line[size - 2] == ' ' && line[size - 1] == '_';
+}
 
-QByteArrayView DeleteLineComment(QByteArrayView line, bool& CommentContinues) {
+// Index of the first apostrophe outside a string literal, or -1.
+template <typename Line>
+qsizetype commentStart(const Line& line) {
+    for (qsizetype p = 0; p < line.size(); ++p) {
+        const auto c = line[p];
+        if (c == '\'')
+            return p;
+        if (c == '"') {
+            // Skip to the closing quote; an unterminated literal runs to the end of the line.
+            p = find(line, p + 1, '"');
+            if (p < 0)
+                return -1;
+        }
+    }
+    return -1;
+}
+
+template <typename Line>
+Line deleteComment(const Line& line, bool& CommentContinues) {
     if (CommentContinues) {
         CommentContinues = endsWithContinuation(line);
         return line.first(0);
@@ -42,6 +53,16 @@ QByteArrayView DeleteLineComment(QByteArrayView line, bool& CommentContinues) {
         return line;
     CommentContinues = endsWithContinuation(line);
     return line.first(start);
+}
+
+}  // namespace
+
+QByteArrayView DeleteLineComment(QByteArrayView line, bool& CommentContinues) {
+    return deleteComment(line, CommentContinues);
+}
+
+Utf16Line DeleteLineComment(Utf16Line line, bool& CommentContinues) {
+    return deleteComment(line, CommentContinues);
 }
 
 }  // namespace norvast

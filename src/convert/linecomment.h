@@ -13,6 +13,38 @@ namespace norvast {
 // comment whose line ends with the two bytes " _" continues onto the next line.
 // `CommentContinues` says on entry whether this line belongs to such a continued comment, and
 // on return whether the next one does. Keywords such as Rem are not recognised.
+//
+// The rule reads only bytes that are ASCII in every encoding it meets (0x22, 0x27, 0x20,
+// 0x5F), none of which is ever the trail byte of a multi-byte character in the supported code
+// pages or UTF-8, so it works on a file's own bytes as well as on converted text.
 QByteArrayView DeleteLineComment(QByteArrayView line, bool& CommentContinues);
+
+// A line of UTF-16 text held in a file's bytes, in the file's byte order, without its break.
+class Utf16Line {
+public:
+    Utf16Line(const char* data, qsizetype units, bool bigEndian)
+        : data_(reinterpret_cast<const unsigned char*>(data)),
+          size_(units),
+          bigEndian_(bigEndian) {}
+
+    qsizetype size() const { return size_; }
+    char16_t operator[](qsizetype index) const {
+        const unsigned char* unit = data_ + 2 * index;
+        return bigEndian_ ? char16_t(unit[0] << 8 | unit[1]) : char16_t(unit[1] << 8 | unit[0]);
+    }
+    Utf16Line first(qsizetype units) const { return Utf16Line(data_, units, bigEndian_); }
+
+private:
+    Utf16Line(const unsigned char* data, qsizetype units, bool bigEndian)
+        : data_(data), size_(units), bigEndian_(bigEndian) {}
+
+    const unsigned char* data_;
+    qsizetype size_;
+    bool bigEndian_;
+};
+
+// The same rule over the 16-bit units of UTF-16 text: the units that count are those of the
+// same four characters, so a line gives the same cut as its 8-bit form would.
+Utf16Line DeleteLineComment(Utf16Line line, bool& CommentContinues);
 
 }  // namespace norvast

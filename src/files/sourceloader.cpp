@@ -164,6 +164,10 @@ QString decodeSourceBytes(QByteArrayView bytes, const CodePage& codePage) {
     return codePage.decode(bytes);
 }
 
+QByteArray readSourceBytes(const QString& path) {
+    return readWholeFile(path);
+}
+
 QString loadSourceText(const QString& path, const CodePage& codePage) {
     return decodeSourceBytes(readWholeFile(path), codePage);
 }

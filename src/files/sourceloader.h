@@ -30,6 +30,9 @@ QString loadSourceText(const QString& path, const CodePage& codePage);
 // The same, split into lines (see splitLines).
 QStringList loadSourceLines(const QString& path, const CodePage& codePage);
 
+// The bytes of a source file, read as loadSourceText reads them (same failures), undecoded.
+QByteArray readSourceBytes(const QString& path);
+
 // The decoding step alone, for content already in memory (standard input, tests).
 QString decodeSourceBytes(QByteArrayView bytes, const CodePage& codePage);
 

@@ -1,5 +1,6 @@
 // The --check report lines, from a file's original and converted lines.
 #include "cli/checkreport.h"
+#include "platform/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "%1%2.bas:1:3: ' %1 %3\n"},
         ReportCase{
             "standard input is named -", u"-"_s, {u"x = 1 ' c"_s}, {u"x = 1 "_s}, "-:1:7: ' c\n"}));
+
+// The shortcuts of the report on bytes give what the general way gives.
+TEST(ShownComment, AppendedAsTheGeneralWayShowsIt) {
+    const QStringList comments = {
+        u"' plain"_s,      u"' 주석 설명"_s,   u"' \x1b[31m\t"_s, u"' \u0085\u009b\u00a0"_s,
+        u"' a/b\\c"_s,     u"' \xDC80 lone"_s, u"' \xD800"_s,     u"' 😀 pair"_s,
+        u"\uFEFF' mark"_s, u"' \u2028"_s,      u"' \x7f"_s,       QString(),
+    };
+    const CodePage utf8CodePage(CodePage::kUtf8);
+    for (const QString& comment : comments) {
+        QByteArray appended = "kept";
+        appendShownComment(appended, comment);
+        EXPECT_EQ(appended, "kept" + shownComment(comment)) << comment.toStdString();
+
+        // UTF-8 that is shown as it is needs no decoding: its bytes are what would be shown.
+        const QByteArray utf8 = comment.toUtf8();
+        if (isShownAsItIs(utf8)) {
+            EXPECT_EQ(utf8, shownComment(utf8CodePage.decode(utf8))) << comment.toStdString();
+        }
+    }
+    EXPECT_FALSE(isShownAsItIs("' \xC2\x85"));  // U+0085, a C1 control
+    EXPECT_FALSE(isShownAsItIs("' \xFF"));
+    EXPECT_FALSE(isShownAsItIs("' \t"));
+    EXPECT_TRUE(isShownAsItIs("' \xEC\xA3\xBC"));
+}
 
 }  // namespace
 }  // namespace norvast

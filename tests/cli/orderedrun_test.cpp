@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <set>
@@ -122,6 +123,62 @@ TEST_P(WorkerStates, DeliversInOrderAndKeepsEachStateOnItsOwnThread) {
 INSTANTIATE_TEST_SUITE_P(Sizes, WorkerStates,
                          testing::Values(PoolCase{0, 8}, PoolCase{1, 8}, PoolCase{5, 1},
                                          PoolCase{5, 8}, PoolCase{200, 8}, PoolCase{64, 3}));
+
+// Items that are still being found: work starts before the producer is done, every result
+// reaches the calling thread once and in the order the items were added.
+class FoundRun : public testing::TestWithParam<PoolCase> {};
+
+TEST_P(FoundRun, WorksWhileItemsAreFoundAndDeliversInOrder) {
+    const PoolCase c = GetParam();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> added{0};
+    std::atomic<bool> workedBeforeTheLastWasAdded{false};
+    std::vector<int> delivered;
+
+    runInOrderAsFound<std::string, std::string, ThreadBoundState>(
+        c.threads,
+        [&](const std::function<void(std::string)>& add) {
+            for (int i = 0; i < c.count; ++i) {
+                // Before the last item, a walk that is still going waits a while for the
+                // workers: work on what was found must not wait for the walk's end. (Sleeping
+                // between items proves nothing where a short sleep takes no time at all.)
+                if (i == c.count - 1 && c.count > 20) {
+                    const auto deadline =
+                        std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                    while (!workedBeforeTheLastWasAdded &&
+                           std::chrono::steady_clock::now() < deadline)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                add("item " + std::to_string(i));
+                ++added;
+            }
+        },
+        [&](const std::string& item, ThreadBoundState& state) {
+            EXPECT_EQ(state.owner, std::this_thread::get_id());
+            if (added < c.count)
+                workedBeforeTheLastWasAdded = true;
+            return item + " done";
+        },
+        [&](int i, const std::string& item, std::string& result) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            EXPECT_EQ(item, "item " + std::to_string(i));
+            EXPECT_EQ(result, item + " done");
+            delivered.push_back(i);
+        });
+
+    std::vector<int> expected(size_t(c.count));
+    for (int i = 0; i < c.count; ++i)
+        expected[size_t(i)] = i;
+    EXPECT_EQ(delivered, expected);
+    if (c.count > 20) {
+        EXPECT_TRUE(workedBeforeTheLastWasAdded);
+    }
+    EXPECT_EQ(liveStates.load(), 0) << "a worker's state outlived the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FoundRun,
+                         testing::Values(PoolCase{0, 8}, PoolCase{1, 8}, PoolCase{5, 1},
+                                         PoolCase{100, 8}, PoolCase{64, 3}, PoolCase{30, 0}));
 
 }  // namespace
 }  // namespace norvast

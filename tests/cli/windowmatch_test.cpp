@@ -1,7 +1,9 @@
 // The real window, headless, against norvast-cli: the same file loaded, converted and saved
 // through the window's buttons, and converted by `norvast-cli --in-place`, gives the same
-// bytes in the file and in its backup.
+// bytes in the file and in its backup. The window converts decoded lines; the command line
+// works on the file's own bytes.
 #include "clitestsupport.h"
+#include "modulegenerator.h"
 
 #include "app/formbase.h"
 #include "platform/codepage.h"
@@ -12,56 +14,74 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
 
 namespace norvast {
 namespace {
 
 using namespace Qt::StringLiterals;
 
-class WindowAndCommandLine : public ::testing::TestWithParam<const char*> {
+class WindowAndCommandLineBase {
 protected:
-    void SetUp() override {
+    void setUp() {
         ASSERT_TRUE(dir.isValid());
         FileOpenDialog::setChooserForTesting(
             [this](const FileOpenDialog::Request&) { return std::optional<QString>(chosen); });
     }
-    void TearDown() override { FileOpenDialog::setChooserForTesting({}); }
+    void tearDown() { FileOpenDialog::setChooserForTesting({}); }
 
     // Open, delete comments, save: the three buttons in the order a user presses them.
-    void convertInWindow(const QString& path) {
-        TfrmBase form{CodePage(949)};
+    void convertInWindow(const QString& path, int codePage) {
+        TfrmBase form{CodePage(codePage)};
         chosen = path;
         QTest::mouseClick(form.btnFileLoad, Qt::LeftButton);
         QTest::mouseClick(form.btnCommentDelete, Qt::LeftButton);
         QTest::mouseClick(form.btnTransFileSave, Qt::LeftButton);
     }
 
+    // The same bytes saved by the window and by norvast-cli --in-place, each in a folder of
+    // its own; the two folders must end up the same, backups included.
+    void expectSameSaves(const QString& fileName, const QByteArray& bytes, int codePage) {
+        const QString window = dir.filePath(u"window"_s);
+        const QString cli = dir.filePath(u"cli"_s);
+        for (const QString& folder : {window, cli}) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            test::writeBytes(folder + u'/' + fileName, bytes);
+        }
+
+        test::RecordingErrorBox box;
+        convertInWindow(window + u'/' + fileName, codePage);
+        EXPECT_EQ(box.texts, QStringList());
+
+        const test::CliResult result = test::runCli(
+            {u"--code-page"_s, QString::number(codePage), u"--in-place"_s, cli + u'/' + fileName});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+
+        test::expectSameFiles(cli, window);
+    }
+
     QTemporaryDir dir;
     QString chosen;
 };
 
+class WindowAndCommandLine : public WindowAndCommandLineBase,
+                             public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { setUp(); }
+    void TearDown() override { tearDown(); }
+};
+
 TEST_P(WindowAndCommandLine, WriteTheSameBytes) {
     const QString name = QString::fromUtf8(GetParam());
-    const QString fileName = name.section(u'/', -1);
-    const QString window = dir.filePath(u"window"_s);
-    const QString cli = dir.filePath(u"cli"_s);
-    for (const QString& folder : {window, cli}) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        test::writeBytes(folder + u'/' + fileName, test::fixtureBytes(name));
-    }
-
-    test::RecordingErrorBox box;
-    convertInWindow(window + u'/' + fileName);
-    EXPECT_EQ(box.texts, QStringList());
-
-    const test::CliResult result =
-        test::runCli({u"--code-page"_s, u"949"_s, u"--in-place"_s, cli + u'/' + fileName});
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-
-    test::expectSameFiles(cli, window);
+    expectSameSaves(name.section(u'/', -1), test::fixtureBytes(name), 949);
 }
 
 // Files whose conversion changes lines (the command line leaves the others alone).
@@ -71,6 +91,90 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WindowAndCommandLine,
                                            "text/utf16le-bom.bas", "text/cp949-invalid.bas",
                                            "wordpad.rtf", "project/modMain.bas",
                                            "project/frmMain.frm", "project/lib/한글모듈.bas"));
+
+class WindowAndCommandLineOnModules : public WindowAndCommandLineBase,
+                                      public ::testing::TestWithParam<test::ModuleSpec> {
+protected:
+    void SetUp() override { setUp(); }
+    void TearDown() override { tearDown(); }
+};
+
+TEST_P(WindowAndCommandLineOnModules, WriteTheSameBytes) {
+    const test::ModuleSpec& spec = GetParam();
+    expectSameSaves(u"Generated.bas"_s, test::generateModule(spec), spec.codePage);
+}
+
+// Modules in each code page and marked Unicode encoding, written in the code page's script
+// (the window cuts the code page's form of a Unicode text; a character that the code page
+// lacks could turn into an apostrophe or a quote there). Few lines: the window paces its run.
+std::vector<test::ModuleSpec> windowModules() {
+    using test::ModuleEncoding;
+    std::vector<test::ModuleSpec> specs;
+    for (const int codePage : {932, 936, 949, 950, 1252}) {
+        for (const ModuleEncoding encoding :
+             {ModuleEncoding::CodePage, ModuleEncoding::Utf8Mark, ModuleEncoding::Utf16LeMark,
+              ModuleEncoding::Utf16BeMark}) {
+            for (const unsigned seed : {11u, 12u})
+                specs.push_back({codePage, encoding, seed, 40, false});
+        }
+    }
+    return specs;
+}
+
+std::string moduleName(const ::testing::TestParamInfo<test::ModuleSpec>& info) {
+    return test::describe(info.param).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, WindowAndCommandLineOnModules,
+                         ::testing::ValuesIn(windowModules()), moduleName);
+
+// Every fixture, also those without a comment, which --in-place leaves alone: the window
+// saves over the file exactly what norvast-cli writes to standard output for it.
+class WindowAndFilter : public WindowAndCommandLineBase,
+                        public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { setUp(); }
+    void TearDown() override { tearDown(); }
+};
+
+TEST_P(WindowAndFilter, WindowSavesWhatTheFilterWrites) {
+    const QString name = QString::fromStdString(GetParam());
+    const QString path = dir.filePath(name.section(u'/', -1));
+    test::writeBytes(path, test::fixtureBytes(name));
+
+    test::RecordingErrorBox box;
+    convertInWindow(path, 949);
+    EXPECT_EQ(box.texts, QStringList());
+
+    // A project named on the command line stands for its modules: its own text goes through
+    // standard input.
+    const bool project = name.endsWith(u".vbp"_s);
+    const test::CliResult result =
+        test::runCli({u"--code-page"_s, u"949"_s, project ? u"-"_s : test::fixturePath(name)},
+                     project ? test::fixtureBytes(name) : QByteArray());
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(test::readBytes(path).toHex(' ').toStdString(), result.out.toHex(' ').toStdString());
+}
+
+std::vector<std::string> everyFixture() {
+    const QString root = test::fixturePath(QString());
+    std::vector<std::string> names;
+    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        names.push_back(QDir(root).relativeFilePath(files.next()).toStdString());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string fixtureName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char c : info.param)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFixture, WindowAndFilter, ::testing::ValuesIn(everyFixture()),
+                         fixtureName);
 
 }  // namespace
 }  // namespace norvast

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "convert/conversionrun.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace norvast {
+
+class ByteText;
+class CodePage;
+class CodePageTable;
+
+// What decodes a file's text where a person reads it: the 8-bit code page (through its table
+// where it has one), and the UTF-8 one for text in UTF-8.
+struct ShownText {
+    const CodePage& codePage;
+    const CodePage& utf8;
+    const CodePageTable* table = nullptr;
+};
+
+// What --check prints for a file converted on its bytes (the form of checkReport); the text
+// is decoded only for the lines that lose a comment. `run` receives the counts.
+QByteArray checkReport(const QString& file, const ByteText& text, const ShownText& shown,
+                       RunResult& run);
+
+// What --diff prints for a file converted on its bytes (the form of unifiedDiff, with the
+// notes of saveChangeNotes); only the lines shown are decoded. `run` receives the counts.
+QByteArray unifiedDiff(const QString& file, const ByteText& text, const ShownText& shown,
+                       RunResult& run);
+
+}  // namespace norvast

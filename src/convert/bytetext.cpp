@@ -1,0 +1,283 @@
+#include "convert/bytetext.h"
+
+#include "platform/codepage.h"
+
+#include <cstring>
+
+namespace norvast {
+
+namespace {
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// Code pages whose 8-bit text is scanned as bytes: in each, CR, LF, space, the double quote
+// and the apostrophe are always characters of their own (never a trail byte), and no
+// sequence decodes to a line or paragraph separator. The trail bytes of 932, 936 and 950
+// include 0x5F, but always after a lead byte, never after a space, so " _" is still the
+// continuation. Any other code page is decoded first.
+bool isScannedCodePage(int codePage) {
+    switch (codePage) {
+        case 932:  // Japanese
+        case 936:  // Simplified Chinese
+        case 949:  // Korean
+        case 950:  // Traditional Chinese
+        case 437:
+        case 850:
+        case 852:
+        case 866:
+        case 874:
+            return true;
+        default:
+            break;
+    }
+    return (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28599) ||
+           codePage == 28603 || codePage == 28605;
+}
+
+qsizetype markSize(SourceFormat format) {
+    switch (format) {
+        case SourceFormat::Utf8Mark:
+            return 3;
+        case SourceFormat::Utf16LeMark:
+        case SourceFormat::Utf16BeMark:
+            return 2;
+        case SourceFormat::CodePage:
+        case SourceFormat::RichText:
+            break;
+    }
+    return 0;
+}
+
+bool isUtf16Break(char16_t unit) {
+    return unit == u'\r' || unit == u'\n' || unit == u'\u2028' || unit == u'\u2029';
+}
+
+// Where `byte` next stands at or after `from`, or `size` when it does not; `cache` keeps the
+// last answer so that each byte of the text is searched once.
+qsizetype nextByte(const char* data, qsizetype size, char byte, qsizetype from, qsizetype& cache) {
+    if (cache < from) {
+        const void* found = std::memchr(data + from, byte, size_t(size - from));
+        cache = found == nullptr ? size : static_cast<const char*>(found) - data;
+    }
+    return cache;
+}
+
+}  // namespace
+
+std::optional<TextUnits> textUnitsFor(SourceFormat format, int codePage) {
+    switch (format) {
+        case SourceFormat::Utf8Mark:
+            return TextUnits::Utf8;
+        case SourceFormat::Utf16LeMark:
+            return TextUnits::Utf16Le;
+        case SourceFormat::Utf16BeMark:
+            return TextUnits::Utf16Be;
+        case SourceFormat::CodePage:
+            if (codePage == CodePage::kUtf8)
+                return TextUnits::Utf8;
+            if (isScannedCodePage(codePage))
+                return TextUnits::Bytes;
+            return std::nullopt;
+        case SourceFormat::RichText:
+            break;
+    }
+    return std::nullopt;
+}
+
+ByteText::ByteText(QByteArrayView bytes, SourceFormat format, TextUnits units)
+    : text_(bytes.sliced(markSize(format))), format_(format), units_(units) {
+    if (isUtf16()) {
+        // Loading makes an odd last byte U+FFFD, except when it is all the text: then the
+        // text is empty.
+        oddByte_ = text_.size() % 2 != 0 && text_.size() > 1;
+        lostByte_ = text_.size() == 1;
+        size_ = text_.size() / 2 + (oddByte_ ? 1 : 0);
+    } else {
+        size_ = text_.size();
+    }
+}
+
+char16_t ByteText::unitAt(qsizetype index) const {
+    if (oddByte_ && index == size_ - 1)
+        return u'\uFFFD';
+    const auto* unit = reinterpret_cast<const unsigned char*>(text_.data()) + 2 * index;
+    return units_ == TextUnits::Utf16Be ? char16_t(unit[0] << 8 | unit[1])
+                                        : char16_t(unit[1] << 8 | unit[0]);
+}
+
+ByteText::Break ByteText::nextBreak(qsizetype from) const {
+    if (isUtf16()) {
+        for (qsizetype i = from; i < size_; ++i) {
+            const char16_t unit = unitAt(i);
+            if (!isUtf16Break(unit))
+                continue;
+            const bool pair = unit == u'\r' && i + 1 < size_ && unitAt(i + 1) == u'\n';
+            return {i, pair ? 2 : 1};
+        }
+        return {size_, 0};
+    }
+
+    const char* data = text_.data();
+    const qsizetype cr = nextByte(data, size_, '\r', from, nextCr_);
+    const qsizetype lf = nextByte(data, size_, '\n', from, nextLf_);
+    qsizetype separator = size_;
+    if (units_ == TextUnits::Utf8) {
+        // E2 80 A8 and E2 80 A9; an E2 that starts anything else is searched past.
+        if (nextSeparator_ < from) {
+            qsizetype search = from;
+            for (;;) {
+                const void* found = std::memchr(data + search, '\xE2', size_t(size_ - search));
+                if (found == nullptr) {
+                    nextSeparator_ = size_;
+                    break;
+                }
+                const qsizetype e2 = static_cast<const char*>(found) - data;
+                if (e2 + 2 < size_ && data[e2 + 1] == '\x80' &&
+                    (data[e2 + 2] == '\xA8' || data[e2 + 2] == '\xA9')) {
+                    nextSeparator_ = e2;
+                    break;
+                }
+                search = e2 + 1;
+            }
+        }
+        separator = nextSeparator_;
+    }
+    const qsizetype at = std::min({cr, lf, separator});
+    if (at == size_)
+        return {size_, 0};
+    if (at == separator)
+        return {at, 3};
+    return {at, at == cr && at + 1 < size_ && data[at + 1] == '\n' ? 2 : 1};
+}
+
+bool ByteText::isAscii(qsizetype from, qsizetype to) const {
+    if (isUtf16()) {
+        for (qsizetype i = from; i < to; ++i) {
+            if (unitAt(i) >= 0x80)
+                return false;
+        }
+        return true;
+    }
+    unsigned char seen = 0;
+    for (qsizetype i = from; i < to; ++i)
+        seen |= static_cast<unsigned char>(text_[i]);
+    return seen < 0x80;
+}
+
+void ByteText::appendUnits(QByteArray& out, qsizetype from, qsizetype to) const {
+    if (!isUtf16()) {
+        out.append(text_.sliced(from, to - from));
+        return;
+    }
+    const bool bigEndian = units_ == TextUnits::Utf16Be;
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t unit = loadedUnitAt(i);
+        const char high = char(unit >> 8);
+        const char low = char(unit & 0xFF);
+        out.append(bigEndian ? high : low);
+        out.append(bigEndian ? low : high);
+    }
+}
+
+char16_t ByteText::loadedUnitAt(qsizetype index) const {
+    const char16_t unit = unitAt(index);
+    // Loading pairs surrogates from left to right and puts U+FFFD for any left alone.
+    if (QChar::isHighSurrogate(unit))
+        return index + 1 < size_ && QChar::isLowSurrogate(unitAt(index + 1)) ? unit : u'\uFFFD';
+    if (QChar::isLowSurrogate(unit))
+        return index > 0 && QChar::isHighSurrogate(unitAt(index - 1)) ? unit : u'\uFFFD';
+    return unit;
+}
+
+void ByteText::appendMark(QByteArray& out) const {
+    switch (format_) {
+        case SourceFormat::Utf8Mark:
+            out.append(kUtf8Mark);
+            break;
+        case SourceFormat::Utf16LeMark:
+            out.append("\xFF\xFE");
+            break;
+        case SourceFormat::Utf16BeMark:
+            out.append("\xFE\xFF");
+            break;
+        case SourceFormat::CodePage:
+        case SourceFormat::RichText:
+            break;
+    }
+}
+
+void ByteText::appendLineEnd(QByteArray& out) const {
+    switch (units_) {
+        case TextUnits::Bytes:
+        case TextUnits::Utf8:
+            out.append("\r\n", 2);
+            break;
+        case TextUnits::Utf16Le:
+            out.append("\r\0\n\0", 4);
+            break;
+        case TextUnits::Utf16Be:
+            out.append("\0\r\0\n", 4);
+            break;
+    }
+}
+
+QByteArray ByteText::converted(RunResult* result) const {
+    QByteArray out;
+    // Room for the text and a few added line ends; a file of lone LFs grows further.
+    out.reserve(text_.size() + text_.size() / 16 + 16);
+    appendMark(out);
+    const RunResult counts = run([&](const CutLine& line) {
+        appendUnits(out, line.begin, line.kept);
+        appendLineEnd(out);
+    });
+    if (result != nullptr)
+        *result = counts;
+    return out;
+}
+
+QString ByteText::decode(qsizetype from, qsizetype to, const CodePage& codePage,
+                         const CodePage& utf8) const {
+    switch (units_) {
+        case TextUnits::Bytes:
+            return codePage.decode(text_.sliced(from, to - from));
+        case TextUnits::Utf8:
+            return utf8.decode(text_.sliced(from, to - from));
+        case TextUnits::Utf16Le:
+        case TextUnits::Utf16Be:
+            break;
+    }
+    QString text(to - from, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = from; i < to; ++i)
+        *out++ = QChar(loadedUnitAt(i));
+    return text;
+}
+
+SaveChanges ByteText::saveChanges() const {
+    SaveChanges changes;
+    nextCr_ = nextLf_ = nextSeparator_ = -1;
+    Break last{0, 0};
+    for (qsizetype at = 0; at < size_;) {
+        last = nextBreak(at);
+        const bool crLf = last.length == 2;  // CR LF is the only break of two units
+        if (last.length > 0 && !crLf)
+            changes.otherLineEnds = true;
+        at = last.at + last.length;
+    }
+    changes.finalBreakAdded = size_ > 0 && last.length == 0;
+    if (isUtf16()) {
+        changes.bytesReplaced = oddByte_ || lostByte_;
+        for (qsizetype i = 0; i < size_ && !changes.bytesReplaced; ++i) {
+            const char16_t unit = unitAt(i);
+            if (QChar::isHighSurrogate(unit) && i + 1 < size_ &&
+                QChar::isLowSurrogate(unitAt(i + 1))) {
+                ++i;
+                continue;
+            }
+            changes.bytesReplaced = QChar::isSurrogate(unit);
+        }
+    }
+    return changes;
+}
+
+}  // namespace norvast
