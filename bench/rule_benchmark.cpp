@@ -1,44 +1,20 @@
-// Prints how fast the line rule and the window's conversion run are, as ratios against
-// baselines measured in the same process:
-//  - the rule over the largest module VB6 accepts (65,534 lines) against a memchr scan of
-//    the same bytes for apostrophes (the least any comment finder must do);
-//  - the window's run over 2,000 lines against its pacing floor of 5 ms per line.
-#include "app/formbase.h"
+// Prints how fast the line rule is, as a ratio against a baseline measured in the same
+// process: the rule over the largest module VB6 accepts (65,534 lines) against a memchr scan
+// of the same bytes for apostrophes (the least any comment finder must do). The window's run
+// has a benchmark of its own (norvast-window-benchmark), which shows the window.
 #include "convert/linecomment.h"
-#include "platform/codepage.h"
-#include "platform/widgets/textview.h"
+#include "generatedmodule.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace {
 
 using norvast::DeleteLineComment;
-
-// A module of CP949 lines: code, strings with apostrophes, comments, continuations.
-std::vector<QByteArray> generateModule(int lineCount) {
-    const char* const shapes[] = {
-        "    Dim strName As String",
-        "    strName = \"it's \" & strOther ' \xC0\xCC\xB8\xA7 \xBC\xB3\xC1\xA4",
-        "' \xC1\xD6\xBC\xAE: \xB8\xF0\xB5\xE2 \xBC\xB3\xB8\xED _",
-        "  \xB0\xE8\xBC\xD3\xB5\xC8 \xC1\xD6\xBC\xAE",
-        "    MsgBox \"\xBE\xC8\xB3\xE7\xC7\xCF\xBC\xBC\xBF\xE4\", vbOKOnly ' greet",
-        "    If x = \"a'b\" Then y = 1",
-        "    s = \"He said \"\"hi\"\"\"  ' quote",
-        "End Sub",
-    };
-    std::mt19937 random(7);
-    std::vector<QByteArray> lines;
-    lines.reserve(size_t(lineCount));
-    for (int i = 0; i < lineCount; ++i)
-        lines.emplace_back(shapes[random() % std::size(shapes)]);
-    return lines;
-}
+using norvast::bench::generateModule;
 
 double ruleSeconds(const std::vector<QByteArray>& lines, int rounds, size_t& keptBytes) {
     QElapsedTimer timer;
@@ -79,30 +55,9 @@ void benchmarkRule() {
     std::printf("rule time / memchr time: %.2f   (checksum %zu)\n", rule / scan, sink);
 }
 
-void benchmarkRun() {
-    const int lineCount = 2000;
-    norvast::TfrmBase form(norvast::CodePage(949));
-    QStringList text;
-    const norvast::CodePage cp(949);
-    for (const QByteArray& line : generateModule(lineCount))
-        text.append(cp.decode(line));
-    form.rePreFile->setLines(text);
-    QElapsedTimer timer;
-    timer.start();
-    form.btnCommentDeleteClick(nullptr);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const double floor = lineCount * 0.005;
-    std::printf("run:    %d lines in %.3f s; pacing floor %.3f s; ratio %.3f\n", lineCount, seconds,
-                floor, seconds / floor);
-}
-
 }  // namespace
 
-int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+int main() {
     benchmarkRule();
-    benchmarkRun();
     return 0;
 }

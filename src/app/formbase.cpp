@@ -6,15 +6,16 @@
 #include "app/outsidefile.h"
 #include "app/viewsync.h"
 #include "convert/conversionrun.h"
-#include "files/versionedsave.h"
 #include "files/paths.h"
 #include "files/sourceloader.h"
+#include "files/versionedsave.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/inputhold.h"
 #include "platform/widgets/opendialog.h"
+#include "platform/widgets/painthold.h"
 #include "platform/widgets/progressbar.h"
 #include "platform/widgets/textview.h"
 
@@ -157,8 +158,16 @@ void TfrmBase::btnCommentDeleteClick(QObject*) {
     // The run holds the window's thread; what the user does meanwhile is dropped when it ends
     // instead of being carried out after it.
     const InputHold hold;
+    // The bar paints each step at once, and with it whatever else waits for paint: the views,
+    // which change with every line, wait for the end of the run instead and are painted once.
+    const PaintHold views({rePreFile, rePostFile});
     BarProgress progress(*pbTransStatus);
-    runConversion(rePreFile->lines(), rePostFile->lines(), codePage(), &progress, kPausePerLine);
+    {
+        // The converted view takes the run's lines as one edit and lays them out once.
+        const OneEdit edit(*rePostFile);
+        runConversion(rePreFile->lines(), rePostFile->lines(), codePage(), &progress,
+                      kPausePerLine);
+    }
     UpdateSaveButtonState();
     const ChangedLines changed = findChangedLines(rePreFile->lines(), rePostFile->lines());
     rePreFile->setLineMarks(changed.original);

@@ -196,6 +196,14 @@ void ViewLines::assign(const QStringList& lines) {
     snapshotValid_ = false;
 }
 
+OneEdit::OneEdit(TextView& view) : cursor_(view.document()) {
+    cursor_.beginEditBlock();
+}
+
+OneEdit::~OneEdit() {
+    cursor_.endEditBlock();
+}
+
 void TextView::setLineMarks(const QList<LineMark>& marks) {
     QTextDocument* document = this->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -96,6 +97,20 @@ private:
     ViewLines lines_;
     std::shared_ptr<RowMetrics> rows_;
     RowLayout* layout_ = nullptr;
+};
+
+// Makes whatever is done to a view's text while it lives one edit: the view lays out the
+// changed lines and fits its scroll bars once, when the edit ends, instead of after every
+// change; and one undo takes the whole edit back.
+class OneEdit {
+public:
+    explicit OneEdit(TextView& view);
+    ~OneEdit();
+    OneEdit(const OneEdit&) = delete;
+    OneEdit& operator=(const OneEdit&) = delete;
+
+private:
+    QTextCursor cursor_;
 };
 
 }  // namespace norvast
