@@ -47,9 +47,11 @@ qt_options=(
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF
 )
 if ((window)); then
-    # The Debian source lacks the tablet (wintab) headers; OpenGL is not needed by widgets.
+    # The Debian source lacks the tablet (wintab) headers. OpenGL stays on (Qt's default, loaded
+    # at run time): the 6.4.2 Windows platform plugin does not compile without it
+    # (qwindowswindow.cpp uses QOpenGLStaticContext unguarded).
     qt_options+=(-DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_tabletevent=OFF
-        -DFEATURE_opengl=OFF -DFEATURE_printsupport=OFF -DFEATURE_system_freetype=OFF
+        -DFEATURE_printsupport=OFF -DFEATURE_system_freetype=OFF
         -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF)
     qt_flavour=widgets
 else
