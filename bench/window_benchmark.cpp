@@ -11,6 +11,7 @@
 #include "app/formbase.h"
 #include "generatedmodule.h"
 #include "platform/codepage.h"
+#include "platform/precisepauses.h"
 #include "platform/widgets/progressbar.h"
 #include "platform/widgets/textview.h"
 
@@ -80,7 +81,9 @@ RunTiming timeWindowRun(TfrmBase& form) {
             paints.bar, paints.rest};
 }
 
+// The same pauses as the run's, with the same timer precision.
 double timePausesAlone(int lineCount) {
+    const norvast::PrecisePauses precise;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < lineCount; ++i)

@@ -3,7 +3,9 @@
 #include "convert/linecomment.h"
 #include "platform/codepage.h"
 #include "platform/lines.h"
+#include "platform/precisepauses.h"
 
+#include <optional>
 #include <thread>
 
 namespace norvast {
@@ -42,6 +44,11 @@ RunResult runConversion(const Lines& source, Lines& target, const CodePage& code
     if (progress != nullptr)
         progress->setRange(startLine, lineCount);
     target.clear();
+
+    // Without it each pause would last up to a clock tick longer than asked for.
+    std::optional<PrecisePauses> precise;
+    if (pausePerLine.count() > 0)
+        precise.emplace();
 
     RunResult result;
     bool CommentContinues = false;

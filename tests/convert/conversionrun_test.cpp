@@ -7,6 +7,10 @@
 
 #include <vector>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace norvast {
 namespace {
 
@@ -45,6 +49,30 @@ TEST(ConversionRun, EmptySourceEmptiesTheTarget) {
     EXPECT_EQ(progress.ranges[0], std::make_pair(0, 0));
     EXPECT_TRUE(progress.positions.empty());
 }
+
+#ifdef __linux__
+// A paced run wakes from each pause as early as the system can, and leaves the thread's timer
+// slack as it found it: the window's thread would otherwise keep waking everything precisely.
+TEST(ConversionRun, PausedRunSleepsWithoutSlackAndRestoresIt) {
+    const long before = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    ASSERT_EQ(prctl(PR_SET_TIMERSLACK, 123456UL, 0, 0, 0), 0);
+    struct SlackDuringRun : ConversionProgress {
+        std::vector<long> slacks;
+        void setRange(int, int) override {}
+        void setPosition(int) override { slacks.push_back(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)); }
+    } progress;
+    StringLines target;
+
+    runConversion(StringLines({"a", "b"}), target, CodePage(1252), &progress,
+                  std::chrono::milliseconds(1));
+    const long after = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    runConversion(StringLines({"a"}), target, CodePage(1252), &progress);
+    prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(before), 0, 0, 0);
+
+    EXPECT_EQ(progress.slacks, std::vector<long>({1, 1, 123456}));  // the last run: no pauses
+    EXPECT_EQ(after, 123456);
+}
+#endif
 
 // Each run starts with the flag cleared, whatever the previous run ended with.
 TEST(ConversionRun, ContinuationDoesNotCarryIntoTheNextRun) {
