@@ -74,8 +74,12 @@ void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype 
 
 void appendShownComment(QByteArray& out, QStringView removed) {
     // The characters of one UTF-16 unit, written as UTF-8 here; anything else (a surrogate,
-    // a character printablePath changes) goes the general way.
+    // a character printablePath changes) goes the general way. Written in place, at most three
+    // bytes a unit: a report has a line for every comment of a tree.
     const qsizetype start = out.size();
+    out.resize(start + 3 * removed.size());
+    char* const begin = out.data() + start;
+    char* end = begin;
     for (const QChar c : removed) {
         const char16_t unit = c.unicode();
         const bool control = unit < 0x20 || (unit >= 0x7F && unit < 0xA0);
@@ -90,16 +94,17 @@ void appendShownComment(QByteArray& out, QStringView removed) {
             return;
         }
         if (unit < 0x80) {
-            out += char(unit);
+            *end++ = char(unit);
         } else if (unit < 0x800) {
-            out += char(0xC0 | unit >> 6);
-            out += char(0x80 | (unit & 0x3F));
+            *end++ = char(0xC0 | unit >> 6);
+            *end++ = char(0x80 | (unit & 0x3F));
         } else {
-            out += char(0xE0 | unit >> 12);
-            out += char(0x80 | (unit >> 6 & 0x3F));
-            out += char(0x80 | (unit & 0x3F));
+            *end++ = char(0xE0 | unit >> 12);
+            *end++ = char(0x80 | (unit >> 6 & 0x3F));
+            *end++ = char(0x80 | (unit & 0x3F));
         }
     }
+    out.truncate(start + (end - begin));
 }
 
 bool isShownAsItIs(QByteArrayView utf8Text) {

@@ -1,8 +1,9 @@
 #include "platform/precisepauses.h"
 
 #if defined(_WIN32)
-#include <timeapi.h>
 #include <windows.h>
+
+#include <timeapi.h>  // after windows.h, which it needs
 #elif defined(__linux__)
 #include <sys/prctl.h>
 #endif
