@@ -24,6 +24,9 @@ trap 'rm -rf "$work"' EXIT
 "$corpus_tool" "$work/corpus" 200 10485760 >/dev/null
 # One large module: 65,534 lines of the same kind of code, in code page 949.
 "$corpus_tool" --lines 65534 "$work/big.bas" 949 >/dev/null
+# The same amount of code in code page 949 alone, which one norvast-cli process takes: the
+# rows over it show the throughput without five more process start-ups.
+"$corpus_tool" "$work/one" 200 10485760 949 >/dev/null
 sync
 folders=$(cd "$work/corpus" && ls)
 
@@ -41,13 +44,17 @@ by_code_page() {
 }
 
 files=$(find "$work/corpus" -type f | sort)
+one_files=$(find "$work/one" -type f | sort)
 alt() { "$here/alternate.sh" "$runs" "$@"; }
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "corpus: $(echo "$files" | wc -l) modules, $(du -sk "$work/corpus" | cut -f1) KiB;" \
-    "large module: $(wc -l <"$work/big.bas") lines, $(du -k "$work/big.bas" | cut -f1) KiB"
+    "large module: $(wc -l <"$work/big.bas") lines, $(du -k "$work/big.bas" | cut -f1) KiB;" \
+    "one code page: $(echo "$one_files" | wc -l) modules, $(du -sk "$work/one" | cut -f1) KiB"
 alt "--check corpus / grep -c \"'\"" \
     "$(by_code_page "" "$work/corpus" --check)" "grep -c \"'\" $(echo $files)"
+alt "--check one code page / grep -c \"'\"" \
+    "'$cli' --code-page 949 --check '$work/one'" "grep -c \"'\" $(echo $one_files)"
 alt "filter 65,534 lines / cat" \
     "'$cli' --code-page 949 '$work/big.bas'" "cat '$work/big.bas'"
 if command -v cloc >/dev/null; then
@@ -66,6 +73,9 @@ if command -v taskset >/dev/null && (($(nproc) > 1)); then
     alt "--check: 1 core / all cores" \
         "$(by_code_page "taskset -c 0" "$work/corpus" --check)" \
         "$(by_code_page "" "$work/corpus" --check)"
+    alt "--check one code page: 1 core / all cores" \
+        "taskset -c 0 '$cli' --code-page 949 --check '$work/one'" \
+        "'$cli' --code-page 949 --check '$work/one'"
 fi
 if [[ -x /usr/bin/time ]]; then
     peak=$(/usr/bin/time -f %M "$cli" --code-page 949 "$work/big.bas" 2>&1 >/dev/null | tail -1)
