@@ -15,6 +15,7 @@ packages=(
     shared-mime-info bash-completion # the file types and the completion, tested installed
     lintian dpkg-dev file man-db     # the Debian package: built, checked, installed
     x11-utils                        # xwininfo finds the installed window
+    xdotool                          # clicks through the Windows window under wine
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows window from the folder the zip unpacks to, started under wine on the X display in
-# DISPLAY, with nothing of the build machine on its PATH: passes when a window titled
-# "VB 6.0 Norvast" is shown, and leaves a screenshot of the screen.
+# DISPLAY, with nothing of the build machine on its PATH, on a Korean system (code page 949)
+# and a module named on its command line. Passes when the window "VB 6.0 Norvast" is shown
+# and, clicked through with xdotool, converts the module and saves it: the converted text over
+# the module, the original byte for byte in backup\. Leaves a screenshot of the converted views.
 # Usage: window-under-wine.sh FOLDER SCREENSHOT_TOOL SCREENSHOT.png
 # Exits 77 (skipped) when FOLDER holds no norvast.exe: `scripts/build-windows.sh --window`
 # makes it, which takes long and is not part of every run.
@@ -12,34 +14,63 @@ if [[ ! -f $folder/norvast.exe ]]; then
     echo "no Windows window build in $folder (scripts/build-windows.sh --window)"
     exit 77
 fi
+command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 
 export WINEPREFIX=${NORVAST_WINDOWS_CACHE:-/var/cache/norvast/windows}/wineprefix
 export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 unset WINEPATH
 mkdir -p "$WINEPREFIX" "$(dirname "$screenshot")"
-log=$(mktemp)
-(cd "$folder" && QT_QPA_PLATFORM= exec wine ./norvast.exe) >"$log" 2>&1 &
+work=$(mktemp -d)
+log=$work/wine.log
+pid=
+trap '[[ -n $pid ]] && { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }; rm -rf "$work"' EXIT
+
+# A module in code page 949: a comment continued onto the next line, a string holding an
+# apostrophe, comments after code.
+mkdir "$work/project"
+module=$work/project/Module1.bas
+to949() { printf "$1" | iconv -f UTF-8 -t CP949; }
+to949 'Attribute VB_Name = "Module1"\r\n'"' 모듈 설명 _\r\n"'   계속되는 주석\r\nPrivate Sub Form_Load()\r\n    s = "it'"'"'s" '"' 문자열 뒤 주석\r\n"'    x = 1 '"' 초기화\r\n"'End Sub\r\n' >"$module"
+cp "$module" "$work/original.bas"
+to949 'Attribute VB_Name = "Module1"\r\n\r\n\r\nPrivate Sub Form_Load()\r\n    s = "it'"'"'s" \r\n    x = 1 \r\nEnd Sub\r\n' >"$work/expected.bas"
+
+# wine takes the system's ANSI code page from LANG.
+(cd "$folder" && LANG=ko_KR.UTF-8 QT_QPA_PLATFORM= exec wine ./norvast.exe "$(winepath -w "$module")") >"$log" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$log"' EXIT
+
+fail() {
+    echo "$1" >&2
+    cat "$log" >&2
+    exit 1
+}
 
 # A new wine prefix is made on the first start, which takes a while.
+window=
 for _ in $(seq 1 1200); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-        echo "norvast.exe ended before it showed its window:" >&2
-        cat "$log" >&2
-        exit 1
-    fi
-    window=$(xwininfo -root -tree | grep -F '"VB 6.0 Norvast"' | head -n 1 || true)
-    if [[ -n $window ]] &&
-        xwininfo -id "$(awk '{print $1}' <<<"$window")" | grep -q "Map State: IsViewable"; then
-        echo "window shown: $window"
-        sleep 2  # let it paint
-        QT_QPA_PLATFORM=xcb "$screenshot_tool" "$screenshot"
-        echo "screenshot: $screenshot"
-        exit 0
+    kill -0 "$pid" 2>/dev/null || fail "norvast.exe ended before it showed its window:"
+    line=$(xwininfo -root -tree | grep -F '"VB 6.0 Norvast"' | head -n 1 || true)
+    if [[ -n $line ]] &&
+        xwininfo -id "$(awk '{print $1}' <<<"$line")" | grep -q "Map State: IsViewable"; then
+        window=$(awk '{print $1}' <<<"$line")
+        echo "window shown: $line"
+        break
     fi
     sleep 0.1
 done
-echo "no window \"VB 6.0 Norvast\" within 120 seconds" >&2
-cat "$log" >&2
-exit 1
+[[ -n $window ]] || fail "no window \"VB 6.0 Norvast\" within 120 seconds"
+sleep 2  # let it load and paint
+
+# The buttons' centres in the window, as the form lays them out.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+click 381 89  # "주석 삭제하기"
+sleep 2       # 7 lines of 5 ms, and the paint
+QT_QPA_PLATFORM=xcb "$screenshot_tool" "$screenshot"
+echo "screenshot: $screenshot"
+click 689 89  # "변환파일 저장"
+for _ in $(seq 1 100); do
+    [[ -f $work/project/backup/Module1.bas ]] && cmp -s "$module" "$work/expected.bas" && break
+    sleep 0.1
+done
+cmp "$work/project/backup/Module1.bas" "$work/original.bas" || fail "the backup is not the original"
+cmp "$module" "$work/expected.bas" || fail "the module is not its converted text"
+echo "converted and saved: Module1.bas and backup\\Module1.bas as expected"
