@@ -11,74 +11,15 @@
 
 namespace norvast {
 
-// Runs work(i, state) for every i in [0, count) on up to `threads` threads, and hands each
-// result to deliver(i, result) on the calling thread in index order, as soon as it and every
-// result before it are ready. Each thread owns one value-initialised `WorkerState`, passed to
-// every work item it runs and destroyed on that thread before it ends (no thread_local: its
-// destructors crash winpthread when a thread exits). Workers run at most `threads` items
-// ahead of the next delivery, so pending results stay few. Neither `work` nor `deliver` may
-// throw; with one thread everything runs inline.
-template <typename Result, typename WorkerState>
-void runInOrder(int count, int threads, const std::function<Result(int, WorkerState&)>& work,
-                const std::function<void(int, Result&)>& deliver) {
-    threads = std::clamp(threads, 1, std::max(count, 1));
-    if (threads == 1) {
-        WorkerState state{};
-        for (int i = 0; i < count; ++i) {
-            Result result = work(i, state);
-            deliver(i, result);
-        }
-        return;
-    }
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::optional<Result>> results(static_cast<size_t>(count));
-    int nextToTake = 0;
-    int nextToDeliver = 0;
-    const int ahead = 2 * threads;
-
-    auto worker = [&] {
-        WorkerState state{};
-        std::unique_lock lock(mutex);
-        for (;;) {
-            changed.wait(lock,
-                         [&] { return nextToTake >= count || nextToTake < nextToDeliver + ahead; });
-            if (nextToTake >= count)
-                return;
-            const int index = nextToTake++;
-            lock.unlock();
-            Result result = work(index, state);
-            lock.lock();
-            results[size_t(index)].emplace(std::move(result));
-            changed.notify_all();
-        }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(size_t(threads));
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back(worker);
-
-    for (int i = 0; i < count; ++i) {
-        std::optional<Result> ready;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return results[size_t(i)].has_value(); });
-            ready = std::move(results[size_t(i)]);
-            results[size_t(i)].reset();
-            nextToDeliver = i + 1;
-            changed.notify_all();
-        }
-        deliver(i, *ready);
-    }
-    for (std::thread& thread : pool)
-        thread.join();
-}
-
-// The same for items that are still being found: produce(add) runs on a thread of its own
-// and calls add(item) for each item in order, while the workers already run work(item,
-// state) on the items found so far; deliver(index, item, result) gets each result on the
-// calling thread in the order the items were added. `produce` must not throw either.
+// Runs work(item, state) on up to `threads` threads for items that are still being found, and
+// hands each result to deliver(index, item, result) on the calling thread in the order the
+// items were added, as soon as it and every result before it are ready. produce(add) runs on
+// a thread of its own and calls add(item) for each item in order, while the workers already
+// run the items found so far. Each thread owns one value-initialised `WorkerState`, passed to
+// every item it runs and destroyed on that thread before it ends (no thread_local: its
+// destructors crash winpthread when a thread exits). Workers run at most two items a thread
+// ahead of the next delivery, so pending results stay few. None of `produce`, `work` and
+// `deliver` may throw.
 template <typename Item, typename Result, typename WorkerState>
 void runInOrderAsFound(int threads,
                        const std::function<void(const std::function<void(Item)>&)>& produce,
@@ -154,6 +95,30 @@ void runInOrderAsFound(int threads,
     producer.join();
     for (std::thread& thread : pool)
         thread.join();
+}
+
+// The same for the items 0 to count - 1, known from the start: work(i, state) and
+// deliver(i, result). With one thread, or one item, everything runs inline on the caller.
+template <typename Result, typename WorkerState>
+void runInOrder(int count, int threads, const std::function<Result(int, WorkerState&)>& work,
+                const std::function<void(int, Result&)>& deliver) {
+    threads = std::clamp(threads, 1, std::max(count, 1));
+    if (threads == 1) {
+        WorkerState state{};
+        for (int i = 0; i < count; ++i) {
+            Result result = work(i, state);
+            deliver(i, result);
+        }
+        return;
+    }
+    runInOrderAsFound<int, Result, WorkerState>(
+        threads,
+        [count](const std::function<void(int)>& add) {
+            for (int i = 0; i < count; ++i)
+                add(i);
+        },
+        [&work](const int& i, WorkerState& state) { return work(i, state); },
+        [&deliver](int, const int& i, Result& result) { deliver(i, result); });
 }
 
 }  // namespace norvast
