@@ -26,9 +26,8 @@ std::vector<Token> globTokens(const QString& glob) {
             }
         } else if (c == u'?') {
             tokens.push_back({Kind::OneInName, {}});
-        } else if (c == u'[' && glob.indexOf(u']', i + 2) >= 0) {
-            // The first character of a set may be "]" itself.
-            const qsizetype close = glob.indexOf(u']', i + 2);
+        } else if (const qsizetype close = c == u'[' ? glob.indexOf(u']', i + 2) : -1; close >= 0) {
+            // A set; its first character may be "]" itself. A "[" without its "]" is itself.
             QString set = glob.mid(i + 1, close - i - 1);
             const bool negated = set.startsWith(u'!') || set.startsWith(u'^');
             if (negated)
