@@ -32,6 +32,21 @@ std::vector<std::string> splitUtf8Lines(const QByteArray& bytes) {
     return lines;
 }
 
+// Under wine, CreateProcess fails now and then with "Internal error." while other tests start
+// processes at the same time; the program never ran, so the start is tried again. A program
+// that cannot start at all fails every attempt.
+bool startProgram(QProcess& process) {
+    constexpr int attempts = 3;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        process.start();
+        if (process.waitForStarted())
+            return true;
+        if (process.error() != QProcess::FailedToStart)
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> CliResult::outLines() const {
@@ -49,9 +64,8 @@ CliResult runCli(const QStringList& arguments, const QByteArray& input,
     process.setArguments(arguments);
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
-    process.start();
     CliResult result;
-    if (!process.waitForStarted()) {
+    if (!startProgram(process)) {
         ADD_FAILURE() << "norvast-cli did not start: " << utf8(process.errorString());
         return result;
     }
