@@ -9,14 +9,17 @@ started=$SECONDS
 scripts/build-windows.sh
 . "$build_dir/wine-env.sh"
 
-# A new prefix is made once (about 20 s). A server that stays up between the tests' starts
-# makes each start take a fraction of a second; it ends by itself once no test has run for
-# half a minute (other runs may share the prefix, so it is not killed).
+# A new prefix is made once. wineboot returns before the prefix is set up; waiting for its
+# server to end lets the setup finish before the first test starts.
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
     mkdir -p "$WINEPREFIX"
     wineboot --init >"$WINEPREFIX.init.log" 2>&1
+    wineserver -w
 fi
-wineserver -p30
+# A server that stays up between the tests' starts makes each start take a fraction of a
+# second; it ends by itself once no test has run for half a minute. Another run may share the
+# prefix and already have its server up (then this one fails, and that server is used).
+wineserver -p30 || true
 
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
 echo "test-windows: built and tested in $((SECONDS - started)) s" >&2
