@@ -9,8 +9,8 @@ started=$SECONDS
 scripts/build-windows.sh
 . "$build_dir/wine-env.sh"
 
-# A new prefix is made once. wineboot returns before the prefix is set up; waiting for its
-# server to end lets the setup finish before the first test starts.
+# A new prefix is made once. wineboot returns while the prefix's first processes still run,
+# and its server with them; the first test starts once that server has ended.
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
     mkdir -p "$WINEPREFIX"
     wineboot --init >"$WINEPREFIX.init.log" 2>&1

@@ -32,9 +32,8 @@ std::vector<std::string> splitUtf8Lines(const QByteArray& bytes) {
     return lines;
 }
 
-// Under wine, CreateProcess fails now and then with "Internal error." while other tests start
-// processes at the same time; the program never ran, so the start is tried again. A program
-// that cannot start at all fails every attempt.
+// Under wine, CreateProcess now and then fails with "Internal error." before the program has
+// run at all, so such a start is tried again. A program that cannot start fails every attempt.
 bool startProgram(QProcess& process) {
     constexpr int attempts = 3;
     for (int attempt = 1; attempt <= attempts; ++attempt) {

@@ -49,9 +49,9 @@ window=
 for _ in $(seq 1 1200); do
     kill -0 "$pid" 2>/dev/null || fail "norvast.exe ended before it showed its window:"
     line=$(xwininfo -root -tree | grep -F '"VB 6.0 Norvast"' | head -n 1 || true)
-    if [[ -n $line ]] &&
-        xwininfo -id "$(awk '{print $1}' <<<"$line")" | grep -q "Map State: IsViewable"; then
-        window=$(awk '{print $1}' <<<"$line")
+    id=$(awk '{print $1}' <<<"$line")
+    if [[ -n $id ]] && xwininfo -id "$id" | grep -q "Map State: IsViewable"; then
+        window=$id
         echo "window shown: $line"
         break
     fi
