@@ -12,8 +12,8 @@
 #include "generatedmodule.h"
 #include "platform/codepage.h"
 #include "platform/precisepauses.h"
-#include "platform/widgets/progressbar.h"
-#include "platform/widgets/textview.h"
+#include "widgets/progressbar.h"
+#include "widgets/textview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

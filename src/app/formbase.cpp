@@ -12,12 +12,12 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
-#include "platform/widgets/application.h"
-#include "platform/widgets/inputhold.h"
-#include "platform/widgets/opendialog.h"
-#include "platform/widgets/painthold.h"
-#include "platform/widgets/progressbar.h"
-#include "platform/widgets/textview.h"
+#include "widgets/application.h"
+#include "widgets/inputhold.h"
+#include "widgets/opendialog.h"
+#include "widgets/painthold.h"
+#include "widgets/progressbar.h"
+#include "widgets/textview.h"
 
 #include <QDropEvent>
 #include <QEvent>

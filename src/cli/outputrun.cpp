@@ -10,7 +10,7 @@
 #include "cli/outputtree.h"
 #include "convert/bytetext.h"
 #include "convert/conversionrun.h"
-#include "files/atomicfile.h"
+#include "files/filesystem.h"
 #include "files/filestamp.h"
 #include "files/sourceformat.h"
 #include "files/sourceloader.h"

@@ -1,7 +1,7 @@
 #include "files/versionedsave.h"
 
-#include "files/atomicfile.h"
 #include "files/backupversions.h"
+#include "files/filesystem.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 #include "platform/systemerror.h"
@@ -36,9 +36,9 @@ void saveWithBackup(const SavePlan& plan) {
     }
     checkFolderWritable(plan.backupFile, backupFolder);
     if (QFileInfo(plan.backupFile).isDir() && !QFileInfo(plan.backupFile).isSymLink())
-        throw Exception(messages::cannotCreateFile(
-            QDir::toNativeSeparators(QFileInfo(plan.backupFile).absoluteFilePath()),
-            systemerror::text(systemerror::Failure::IsAFolder)));
+        throw Exception(
+            messages::cannotCreateFile(messages::absolutePath(plan.backupFile),
+                                       systemerror::text(systemerror::Failure::IsAFolder)));
     removeStaleTemporaries(backupFolder);
     removeStaleTemporaries(QFileInfo(source.path).path());
 
@@ -78,9 +78,9 @@ void saveWithBackup(const SavePlan& plan) {
 void restoreFromBackup(const QString& source, const QString& backupFolder,
                        const QString& backupFile) {
     if (!isPlainFile(backupFile) && !QFileInfo(backupFile).isFile())
-        throw Exception(messages::cannotOpenFile(
-            QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath()),
-            systemerror::text(systemerror::Failure::NoSuchFile)));
+        throw Exception(
+            messages::cannotOpenFile(messages::absolutePath(backupFile),
+                                     systemerror::text(systemerror::Failure::NoSuchFile)));
     const std::optional<QByteArray> bytes = readExistingFile(backupFile);
     saveWithBackup({source, backupFolder, backupFile, *bytes, *bytes});
 }

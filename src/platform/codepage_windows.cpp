@@ -1,5 +1,3 @@
-#ifdef _WIN32
-
 #include "platform/codepage_converter.h"
 #include "platform/exception.h"
 
@@ -147,5 +145,3 @@ int CodePage::systemNumber() {
 }
 
 }  // namespace norvast
-
-#endif  // _WIN32

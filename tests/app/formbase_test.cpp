@@ -1,7 +1,7 @@
 #include "app/formbase.h"
 #include "platform/codepage.h"
-#include "platform/widgets/progressbar.h"
-#include "platform/widgets/textview.h"
+#include "widgets/progressbar.h"
+#include "widgets/textview.h"
 #include "support/recordingerrorbox.h"
 #include "support/shownwindow.h"
 

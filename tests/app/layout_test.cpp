@@ -1,7 +1,7 @@
 #include "app/layout.h"
 #include "app/formbase.h"
 #include "platform/codepage.h"
-#include "platform/widgets/progressbar.h"
+#include "widgets/progressbar.h"
 #include "support/shownwindow.h"
 
 #include <gtest/gtest.h>

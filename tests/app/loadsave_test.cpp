@@ -2,9 +2,9 @@
 // answered by the test.
 #include "app/formbase.h"
 #include "platform/codepage.h"
-#include "platform/widgets/opendialog.h"
-#include "platform/widgets/progressbar.h"
-#include "platform/widgets/textview.h"
+#include "widgets/opendialog.h"
+#include "widgets/progressbar.h"
+#include "widgets/textview.h"
 #include "support/recordingerrorbox.h"
 #include "support/testsupport.h"
 

@@ -1,7 +1,7 @@
 #include "app/changedlines.h"
 #include "app/formbase.h"
 #include "platform/lines.h"
-#include "platform/widgets/textview.h"
+#include "widgets/textview.h"
 #include "support/shownwindow.h"
 
 #include <gtest/gtest.h>

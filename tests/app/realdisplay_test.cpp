@@ -5,8 +5,8 @@
 #include "app/formbase.h"
 #include "app/layout.h"
 #include "platform/codepage.h"
-#include "platform/widgets/progressbar.h"
-#include "platform/widgets/textview.h"
+#include "widgets/progressbar.h"
+#include "widgets/textview.h"
 #include "support/scrollbarparts.h"
 #include "xtestinput.h"
 

@@ -1,7 +1,7 @@
 #include "app/viewsync.h"
 #include "app/formbase.h"
 #include "platform/codepage.h"
-#include "platform/widgets/textview.h"
+#include "widgets/textview.h"
 #include "support/scrollbarparts.h"
 #include "support/shownwindow.h"
 

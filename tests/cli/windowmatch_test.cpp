@@ -7,7 +7,7 @@
 
 #include "app/formbase.h"
 #include "platform/codepage.h"
-#include "platform/widgets/opendialog.h"
+#include "widgets/opendialog.h"
 #include "support/recordingerrorbox.h"
 #include "support/testsupport.h"
 

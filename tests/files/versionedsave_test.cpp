@@ -1,7 +1,7 @@
 // The save's promise: no bytes that were on disk before a save are gone after it.
 #include "files/versionedsave.h"
 
-#include "files/atomicfile.h"
+#include "files/filesystem.h"
 #include "files/backupversions.h"
 #include "filetestsupport.h"
 #include "platform/exception.h"

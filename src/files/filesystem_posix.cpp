@@ -1,4 +1,4 @@
-#include "files/atomicfile.h"
+#include "files/filesystem.h"
 
 #include "platform/exception.h"
 #include "platform/messages.h"
@@ -25,22 +25,18 @@ namespace {
 constexpr char kTemporaryPrefix[] = ".norvast-";
 constexpr char kTemporarySuffix[] = ".tmp";
 
-QString absolutePath(const QString& path) {
-    return QFileInfo(path).absoluteFilePath();
-}
-
 QByteArray nativePath(const QString& path) {
     return QFile::encodeName(path);
 }
 
 [[noreturn]] void throwCannotCreate(const QString& path, int errorNumber) {
-    throw Exception(
-        messages::cannotCreateFile(absolutePath(path), messages::systemErrorText(errorNumber)));
+    throw Exception(messages::cannotCreateFile(messages::absolutePath(path),
+                                               messages::systemErrorText(errorNumber)));
 }
 
 [[noreturn]] void throwWriteError(const QString& path, int errorNumber) {
-    throw Exception(
-        messages::streamWriteError(absolutePath(path), messages::systemErrorText(errorNumber)));
+    throw Exception(messages::streamWriteError(messages::absolutePath(path),
+                                               messages::systemErrorText(errorNumber)));
 }
 
 // The path up to and including its last "/", or empty for a name without a folder.
@@ -143,8 +139,8 @@ void makeFolder(const QString& path) {
     if (reason == EEXIST && ::stat(nativePath(path).constData(), &status) == 0 &&
         S_ISDIR(status.st_mode))
         return;
-    throw Exception(
-        messages::unableToCreateDirectory(absolutePath(path), messages::systemErrorText(reason)));
+    throw Exception(messages::unableToCreateDirectory(messages::absolutePath(path),
+                                                      messages::systemErrorText(reason)));
 }
 
 bool entryExists(const QString& path) {

@@ -1,5 +1,3 @@
-#ifndef _WIN32
-
 #include "platform/codepage_converter.h"
 #include "platform/exception.h"
 
@@ -7,6 +5,8 @@
 
 #include <iconv.h>
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
 
 namespace norvast {
 
@@ -215,12 +215,36 @@ private:
     IconvDescriptor transliterator_;
 };
 
+bool isDefaultLocale(const QString& name) {
+    return name.isEmpty() || name == u"C" || name == u"POSIX";
+}
+
+// The locale the process runs in if it has set one (setlocale(LC_ALL, "") as Qt's application
+// object does); else the one the environment asks for, which also counts when that locale is
+// not installed and setlocale fell back to "C".
+QString systemLocaleName() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const QString active = current ? QString::fromLocal8Bit(current) : QString();
+    if (!isDefaultLocale(active)) {
+        return active;
+    }
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            return QString::fromLocal8Bit(value);
+        }
+    }
+    return QString();
+}
+
 }  // namespace
 
 std::shared_ptr<CodePage::Converter> openCodePageConverter(int number) {
     return std::make_shared<IconvConverter>(number);
 }
 
-}  // namespace norvast
+int CodePage::systemNumber() {
+    return ansiCodePageForLocale(systemLocaleName());
+}
 
-#endif  // _WIN32
+}  // namespace norvast

@@ -1,4 +1,4 @@
-#include "files/atomicfile.h"
+#include "files/filesystem.h"
 
 #include "platform/exception.h"
 #include "platform/messages.h"
@@ -21,22 +21,18 @@ namespace {
 constexpr char kTemporaryPrefix[] = ".norvast-";
 constexpr char kTemporarySuffix[] = ".tmp";
 
-QString absolutePath(const QString& path) {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
 std::wstring native(const QString& path) {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
+    return messages::absolutePath(path).toStdWString();
 }
 
 [[noreturn]] void throwCannotCreate(const QString& path, DWORD error) {
     throw Exception(
-        messages::cannotCreateFile(absolutePath(path), systemerror::windowsText(error)));
+        messages::cannotCreateFile(messages::absolutePath(path), systemerror::windowsText(error)));
 }
 
 [[noreturn]] void throwWriteError(const QString& path, DWORD error) {
     throw Exception(
-        messages::streamWriteError(absolutePath(path), systemerror::windowsText(error)));
+        messages::streamWriteError(messages::absolutePath(path), systemerror::windowsText(error)));
 }
 
 QString temporaryPath(const QString& folder) {
@@ -87,8 +83,8 @@ void makeFolder(const QString& path) {
     const DWORD reason = GetLastError();
     if (reason == ERROR_ALREADY_EXISTS && QFileInfo(path).isDir())
         return;
-    throw Exception(
-        messages::unableToCreateDirectory(absolutePath(path), systemerror::windowsText(reason)));
+    throw Exception(messages::unableToCreateDirectory(messages::absolutePath(path),
+                                                      systemerror::windowsText(reason)));
 }
 
 bool entryExists(const QString& path) {

@@ -1,4 +1,4 @@
-#include "platform/widgets/rowlayout.h"
+#include "widgets/rowlayout.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "platform/widgets/errorbox.h"
+#include "widgets/errorbox.h"
 
 #include <QApplication>
 #include <QMessageBox>

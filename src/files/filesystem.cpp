@@ -1,4 +1,4 @@
-#include "files/atomicfile.h"
+#include "files/filesystem.h"
 
 #include "platform/exception.h"
 #include "platform/messages.h"
@@ -32,8 +32,8 @@ std::optional<QByteArray> readExistingFile(const QString& path) {
     if (!file.exists())
         return std::nullopt;
     const auto fail = [&] {
-        return Exception(messages::cannotOpenFile(
-            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), file.errorString()));
+        return Exception(
+            messages::cannotOpenFile(messages::absolutePath(path), file.errorString()));
     };
     if (!file.open(QIODevice::ReadOnly))
         throw fail();

@@ -1,4 +1,4 @@
-#include "platform/widgets/alignlayout.h"
+#include "widgets/alignlayout.h"
 
 #include <QWidget>
 #include <QWidgetItem>

@@ -1,6 +1,6 @@
-#include "platform/widgets/textview.h"
+#include "widgets/textview.h"
 
-#include "platform/widgets/rowlayout.h"
+#include "widgets/rowlayout.h"
 
 #include <QMimeData>
 #include <QPaintEvent>

@@ -1,26 +1,12 @@
 #include "platform/precisepauses.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-
-#include <timeapi.h>  // after windows.h, which it needs
-#elif defined(__linux__)
+#ifdef __linux__
 #include <sys/prctl.h>
 #endif
 
 namespace norvast {
 
-#if defined(_WIN32)
-
-// The system clock ticks every millisecond while a process asks for it.
-PrecisePauses::PrecisePauses() : changed_(timeBeginPeriod(1) == TIMERR_NOERROR) {}
-
-PrecisePauses::~PrecisePauses() {
-    if (changed_)
-        timeEndPeriod(1);
-}
-
-#elif defined(__linux__)
+#ifdef __linux__
 
 // A sleeping thread is woken up to its timer slack after its time, so that wake-ups can be
 // grouped; 1 ns is the smallest slack there is.
@@ -39,6 +25,7 @@ PrecisePauses::~PrecisePauses() {
 
 #else
 
+// Other POSIX systems offer no per-thread setting.
 PrecisePauses::PrecisePauses() = default;
 PrecisePauses::~PrecisePauses() = default;
 

@@ -1,4 +1,4 @@
-#include "platform/widgets/opendialog.h"
+#include "widgets/opendialog.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "platform/widgets/painthold.h"
+#include "widgets/painthold.h"
 
 namespace norvast {
 

@@ -1,7 +1,7 @@
-#include "platform/widgets/application.h"
+#include "widgets/application.h"
 
 #include "platform/exception.h"
-#include "platform/widgets/errorbox.h"
+#include "widgets/errorbox.h"
 
 namespace norvast {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/atomicfile.h"
+#include "files/filesystem.h"
 
 #include "filetestsupport.h"
 #include "platform/codepage.h"

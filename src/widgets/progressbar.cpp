@@ -1,4 +1,4 @@
-#include "platform/widgets/progressbar.h"
+#include "widgets/progressbar.h"
 
 #include <QStyle>
 #include <QStyleOptionProgressBar>
