@@ -51,7 +51,9 @@ private:
 }  // namespace
 
 TfrmBase::TfrmBase(const CodePage& codePage, QWidget* parent)
-    : QWidget(parent), codePage_(std::make_unique<CodePage>(codePage)) {
+    : QWidget(parent),
+      codePage_(std::make_unique<CodePage>(codePage)),
+      pausePerLine_(kPausePerLine) {
     frmBase = this;  // reachable while the components are built
     try {
         createComponents();
@@ -166,7 +168,7 @@ void TfrmBase::btnCommentDeleteClick(QObject*) {
         // The converted view takes the run's lines as one edit and lays them out once.
         const OneEdit edit(*rePostFile);
         runConversion(rePreFile->lines(), rePostFile->lines(), codePage(), &progress,
-                      kPausePerLine);
+                      pausePerLine_);
     }
     UpdateSaveButtonState();
     const ChangedLines changed = findChangedLines(rePreFile->lines(), rePostFile->lines());

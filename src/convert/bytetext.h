@@ -101,7 +101,7 @@ private:
     QByteArrayView text_;  // after the mark
     SourceFormat format_;
     TextUnits units_;
-    qsizetype size_;  // in units; UTF-16 counts an odd last byte as one unit
+    qsizetype size_;         // in units; UTF-16 counts an odd last byte as one unit
     bool oddByte_ = false;   // UTF-16 whose odd last byte is read as a unit of its own
     bool lostByte_ = false;  // UTF-16 of one byte alone, read as no text
     // Where the next CR, LF and (UTF-8) separator stand, found ahead once with memchr.

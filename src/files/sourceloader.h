@@ -23,8 +23,8 @@ struct LoadedSource {
 // (FF FE, FE FF, EF BB BF, looked for in that order; the mark is not text), else as 8-bit
 // text in `codePage`, whose escapes keep every undecodable byte for the save.
 //
-// Throws Exception with "Cannot open file "%s". %s" when the file cannot be opened, and
-// "Failed to Load Stream" when rich text cannot be read.
+// Throws Exception with messages::cannotOpenFile (the path and the system's reason) when the
+// file cannot be opened, and "Failed to Load Stream" when rich text cannot be read.
 QString loadSourceText(const QString& path, const CodePage& codePage);
 
 // The same, split into lines (see splitLines).

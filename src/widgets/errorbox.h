@@ -12,7 +12,8 @@ public:
     virtual void show(const QString& title, const QString& text) = 0;
 
     static ErrorBox& current();
-    // Puts `box` in place of the message box until the returned guard ends; nullptr restores it.
+    // Puts `box` in place of the message box until it is called again; nullptr restores the
+    // message box.
     static void replaceForTesting(ErrorBox* box);
 };
 

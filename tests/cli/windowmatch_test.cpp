@@ -7,9 +7,9 @@
 
 #include "app/formbase.h"
 #include "platform/codepage.h"
-#include "widgets/opendialog.h"
 #include "support/recordingerrorbox.h"
 #include "support/testsupport.h"
+#include "widgets/opendialog.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,7 @@ protected:
     // Open, delete comments, save: the three buttons in the order a user presses them.
     void convertInWindow(const QString& path, int codePage) {
         TfrmBase form{CodePage(codePage)};
+        form.setPausePerLineForTesting(std::chrono::milliseconds(0));  // the bytes count, not pace
         chosen = path;
         QTest::mouseClick(form.btnFileLoad, Qt::LeftButton);
         QTest::mouseClick(form.btnCommentDelete, Qt::LeftButton);

@@ -1,8 +1,8 @@
 // The save's promise: no bytes that were on disk before a save are gone after it.
 #include "files/versionedsave.h"
 
-#include "files/filesystem.h"
 #include "files/backupversions.h"
+#include "files/filesystem.h"
 #include "filetestsupport.h"
 #include "platform/exception.h"
 
@@ -203,6 +203,8 @@ TEST_F(VersionedSave, ABackupThatIsAFolderIsRefusedBeforeAnyWrite) {
     EXPECT_EQ(backupEntries(), QStringList{u"m.bas"_s});
 }
 
+#endif
+
 // What every regular file below `folder` holds, hidden ones included; links are not followed.
 QSet<QByteArray> contentsBelow(const QString& folder) {
     QSet<QByteArray> contents;
@@ -287,8 +289,11 @@ TEST_F(SaveStepFault, AFailureAtAnyStepLosesNothing) {
     }
 }
 
-// A kill at every step: whatever the killed save left, nothing is lost, and the next save in
-// the folder removes any temporary file the killed one left behind.
+#ifndef _WIN32
+
+// A kill at every step (a child process that ends itself there): whatever the killed save
+// left, nothing is lost, and the next save in the folder removes any temporary file the killed
+// one left behind. Windows has no fork; there the failure test above covers every step.
 TEST_F(SaveStepFault, AKillAtAnyStepLosesNothingAndLeavesNothingForGood) {
     const int steps = stepsOfOneSave();
     for (int killAt = 1; killAt <= steps; ++killAt) {
@@ -320,6 +325,8 @@ TEST_F(SaveStepFault, AKillAtAnyStepLosesNothingAndLeavesNothingForGood) {
     }
 }
 
+#endif
+
 // A temporary file that a running save still holds is not taken away from it.
 TEST_F(VersionedSave, ATemporaryFileInUseIsLeftAlone) {
     test::writeBytes(source(), "x ' c\r\n");
@@ -335,8 +342,6 @@ TEST_F(VersionedSave, ATemporaryFileInUseIsLeftAlone) {
     EXPECT_GT(checked, 0);
     EXPECT_EQ(test::readBytes(source()), "x \r\n");
 }
-
-#endif
 
 TEST_F(VersionedSave, RestorePutsTheBackupBackAndKeepsTheCurrentBytes) {
     test::writeBytes(source(), "x ' ORIGINAL\r\n");
