@@ -232,9 +232,7 @@ private:
                 const QByteArray converted = text.converted(&outcome.run);
                 if (outcome.run.linesChanged == 0)
                     break;
-                saveWithBackup({SourcePath(chosen.folder, chosen.name),
-                                BackupFolderPath(chosen.folder),
-                                BackupFilePath(chosen.folder, chosen.name), bytes, converted});
+                saveWithBackup(savePlanFor(chosen.folder, chosen.name, bytes, converted));
                 outcome.written = true;
                 break;
             }
@@ -269,10 +267,9 @@ private:
             case CliMode::InPlace:
                 if (!outcome.changesText)
                     break;
-                saveWithBackup({SourcePath(chosen.folder, chosen.name),
-                                BackupFolderPath(chosen.folder),
-                                BackupFilePath(chosen.folder, chosen.name), original.bytes,
-                                encodeSaveFormat(converted.list(), original.format, codePage)});
+                saveWithBackup(
+                    savePlanFor(chosen.folder, chosen.name, original.bytes,
+                                encodeSaveFormat(converted.list(), original.format, codePage)));
                 outcome.written = true;
                 break;
             case CliMode::Check:
@@ -300,14 +297,13 @@ private:
 
     void restoreOrList(const CliInput& input, Outcome& outcome) const {
         const SplitPath chosen = chosenPath(input.filePath);
-        const QString backupFile = BackupFilePath(chosen.folder, chosen.name);
         if (options_.mode == CliMode::Restore) {
-            restoreFromBackup(SourcePath(chosen.folder, chosen.name),
-                              BackupFolderPath(chosen.folder), backupFile);
+            restoreFromBackup(chosen.folder, chosen.name);
             outcome.written = true;
             return;
         }
-        outcome.output = versionListing(input.displayPath, listBackupVersions(backupFile));
+        outcome.output = versionListing(
+            input.displayPath, listBackupVersions(BackupFilePath(chosen.folder, chosen.name)));
     }
 
     // Runs on the main thread, in input order.
