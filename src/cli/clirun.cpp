@@ -12,17 +12,15 @@
 #include "cli/orderedrun.h"
 #include "cli/outputrun.h"
 #include "cli/savenotes.h"
-#include "convert/bytetext.h"
-#include "convert/conversionrun.h"
+#include "convert/savedbytes.h"
+#include "convert/sourcetext.h"
 #include "files/backupversions.h"
 #include "files/paths.h"
-#include "files/sourceformat.h"
 #include "files/sourceloader.h"
 #include "files/versionedsave.h"
 #include "platform/codepage.h"
 #include "platform/codepagetable.h"
 #include "platform/exception.h"
-#include "platform/lines.h"
 #include "platform/messages.h"
 
 #include <QDir>
@@ -198,7 +196,6 @@ private:
 
     void convertAndApply(const CliInput& input, WorkerCodePages& codePages,
                          Outcome& outcome) const {
-        const CodePage& codePage = *codePages.codePage;
         SplitPath chosen;
         QByteArray bytes;
         if (input.isStandardInput()) {
@@ -207,87 +204,50 @@ private:
             chosen = chosenPath(input.filePath);
             bytes = readSourceBytes(LoadPath(chosen.folder, chosen.name));
         }
-        const SourceFormat format = detectSourceFormat(bytes);
-        if (const std::optional<TextUnits> units = textUnitsFor(format, codePage.number())) {
-            const ByteText text(bytes, format, *units);
-            const bool shows = options_.mode == CliMode::Check || options_.mode == CliMode::Diff;
-            const CodePageTable* table =
-                shows && *units == TextUnits::Bytes ? &codePageTable(codePage) : nullptr;
-            // Only UTF-8 text is shown through the UTF-8 code page: no other opens one.
-            const CodePage& utf8 = *units == TextUnits::Utf8 ? codePages.utf8CodePage() : codePage;
-            convertBytes(input, chosen, bytes, text, {codePage, utf8, table}, outcome);
+        if (options_.mode == CliMode::Check || options_.mode == CliMode::Diff) {
+            outcome.output = changeReport(input, bytes, codePages, outcome.run);
         } else {
-            convertText(input, chosen, decodeSource(std::move(bytes), codePage), codePage, outcome);
-        }
-    }
-
-    // The file's lines and cuts found on its bytes; text is decoded only where it is shown.
-    void convertBytes(const CliInput& input, const SplitPath& chosen, const QByteArray& bytes,
-                      const ByteText& text, const ShownText& shown, Outcome& outcome) const {
-        switch (options_.mode) {
-            case CliMode::Filter:
-                outcome.output = text.converted(&outcome.run);
-                break;
-            case CliMode::InPlace: {
-                const QByteArray converted = text.converted(&outcome.run);
-                if (outcome.run.linesChanged == 0)
-                    break;
-                saveWithBackup(savePlanFor(chosen.folder, chosen.name, bytes, converted));
+            const SavedBytes saved = savedBytes(bytes, *codePages.codePage);
+            outcome.run = saved.run;
+            if (options_.mode == CliMode::Filter)
+                outcome.output = saved.converted;
+            if (options_.mode == CliMode::InPlace && !saved.kept()) {
+                saveWithBackup(savePlanFor(chosen.folder, chosen.name, bytes, saved.converted));
                 outcome.written = true;
-                break;
             }
-            case CliMode::Check:
-                outcome.output = checkReport(input.displayPath, text, shown, outcome.run);
-                break;
-            case CliMode::Diff:
-                outcome.output = unifiedDiff(input.displayPath, text, shown, outcome.run);
-                break;
-            case CliMode::Restore:
-            case CliMode::RestoreList:
-            case CliMode::Output:
-                break;
         }
-        // One rule for every mode: a file changes only when one of its lines loses a comment,
-        // and then it is written whole in its own encoding with CR LF line ends.
+        // One rule for every mode: a file changes only when one of its lines loses a comment.
         outcome.changesText = outcome.run.linesChanged > 0;
     }
 
-    // Rich text, and 8-bit text in a code page that is not scanned as bytes: decoded whole.
-    void convertText(const CliInput& input, const SplitPath& chosen, const LoadedSource& original,
-                     const CodePage& codePage, Outcome& outcome) const {
-        const StringLines source(original.lines);
-        StringLines converted;
-        outcome.run = runConversion(source, converted, codePage);
-        outcome.changesText = outcome.run.linesChanged > 0;
-
-        switch (options_.mode) {
-            case CliMode::Filter:
-                outcome.output = encodeSaveFormat(converted.list(), original.format, codePage);
-                break;
-            case CliMode::InPlace:
-                if (!outcome.changesText)
-                    break;
-                saveWithBackup(
-                    savePlanFor(chosen.folder, chosen.name, original.bytes,
-                                encodeSaveFormat(converted.list(), original.format, codePage)));
-                outcome.written = true;
-                break;
-            case CliMode::Check:
-                if (outcome.changesText)
-                    outcome.output =
-                        checkReport(input.displayPath, original.lines, converted.list());
-                break;
-            case CliMode::Diff:
-                if (outcome.changesText)
-                    outcome.output =
-                        unifiedDiff(input.displayPath, original.lines, converted.list(),
-                                    saveChangeNotes(original, codePage));
-                break;
-            case CliMode::Restore:
-            case CliMode::RestoreList:
-            case CliMode::Output:
-                break;
-        }
+    // What --check or --diff prints for a file. On the file's bytes, text is decoded only
+    // where it is shown.
+    QByteArray changeReport(const CliInput& input, const QByteArray& bytes,
+                            WorkerCodePages& codePages, RunResult& run) const {
+        const CodePage& codePage = *codePages.codePage;
+        const bool check = options_.mode == CliMode::Check;
+        return withSourceText(
+            bytes, codePage,
+            [&](const ByteText& text) {
+                const CodePageTable* table =
+                    text.units() == TextUnits::Bytes ? &codePageTable(codePage) : nullptr;
+                // Only UTF-8 text is shown through the UTF-8 code page: no other opens one.
+                const CodePage& utf8 =
+                    text.units() == TextUnits::Utf8 ? codePages.utf8CodePage() : codePage;
+                const ShownText shown{codePage, utf8, table};
+                return check ? checkReport(input.displayPath, text, shown, run)
+                             : unifiedDiff(input.displayPath, text, shown, run);
+            },
+            [&](const DecodedConversion& decoded) {
+                run = decoded.run;
+                if (decoded.run.linesChanged == 0)
+                    return QByteArray();
+                if (check)
+                    return checkReport(input.displayPath, decoded.original.lines,
+                                       decoded.converted);
+                return unifiedDiff(input.displayPath, decoded.original.lines, decoded.converted,
+                                   saveChangeNotes(decoded.original, codePage));
+            });
     }
 
     const CodePageTable& codePageTable(const CodePage& workerCodePage) const {

@@ -8,15 +8,12 @@
 #include "cli/exitcodes.h"
 #include "cli/orderedrun.h"
 #include "cli/outputtree.h"
-#include "convert/bytetext.h"
-#include "convert/conversionrun.h"
+#include "convert/savedbytes.h"
 #include "files/filestamp.h"
 #include "files/filesystem.h"
-#include "files/sourceformat.h"
 #include "files/sourceloader.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
-#include "platform/lines.h"
 #include "platform/messages.h"
 #include "platform/systemerror.h"
 
@@ -179,21 +176,11 @@ private:
                     workerCodePage.emplace(codePage_);
                 const CodePage& codePage = *workerCodePage;
                 bytes = readSourceBytes(file.source);
-                // As --in-place writes it: a file none of whose lines loses a comment keeps
-                // its bytes.
-                const SourceFormat format = detectSourceFormat(bytes);
-                if (const std::optional<TextUnits> units =
-                        textUnitsFor(format, codePage.number())) {
-                    QByteArray converted = ByteText(bytes, format, *units).converted(&outcome.run);
-                    if (outcome.run.linesChanged > 0)
-                        bytes = std::move(converted);
-                } else {
-                    const LoadedSource original = decodeSource(bytes, codePage);
-                    StringLines converted;
-                    outcome.run = runConversion(StringLines(original.lines), converted, codePage);
-                    if (outcome.run.linesChanged > 0)
-                        bytes = encodeSaveFormat(converted.list(), original.format, codePage);
-                }
+                // As --in-place writes it, and a file it keeps keeps its bytes.
+                SavedBytes saved = savedBytes(bytes, codePage);
+                outcome.run = saved.run;
+                if (!saved.kept())
+                    bytes = std::move(saved.converted);
             } else {
                 const std::optional<QByteArray> read = readExistingFile(file.source);
                 if (!read)
