@@ -1,6 +1,7 @@
 #include "cli/outputrun.h"
 
 #include "cli/climessages.h"
+#include "cli/climodes.h"
 #include "cli/clioptions.h"
 #include "cli/clireport.h"
 #include "cli/clirun.h"
@@ -25,9 +26,6 @@
 namespace norvast {
 
 namespace {
-
-// Each file is flushed to disk before it gets its name; the waits overlap on several threads.
-constexpr int kWorkerThreads = 8;
 
 struct FileOutcome {
     QString failure;
@@ -73,14 +71,11 @@ void makeFolderChain(const QString& path) {
         makeFolder(folder);
 }
 
-QString plural(qint64 count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
-}
-
 class OutputCopy {
 public:
     OutputCopy(const CliOptions& options, const CliStreams& streams, int codePage)
         : options_(options),
+          mode_(modeTraits(CliMode::Output)),
           codePage_(codePage),
           report_(streams.errors, streams.errorsIsTerminal && !options.quiet) {}
 
@@ -101,7 +96,7 @@ public:
         report_.setTotal(count);
         report_.progress(0);
         runInOrder<FileOutcome, WorkerCodePage>(
-            count, kWorkerThreads,
+            count, workerThreads(mode_),
             [&](int i, WorkerCodePage& codePage) {
                 return writeCopy(tree.files[size_t(i)], codePage);
             },
@@ -111,8 +106,8 @@ public:
             });
         report_.finish();
         if (!options_.quiet)
-            report_.message(summary());
-        return failures_ > 0 ? kExitFailure : kExitSuccess;
+            report_.message(mode_.summary(totals_));
+        return totals_.failures > 0 ? kExitFailure : kExitSuccess;
     }
 
 private:
@@ -220,12 +215,12 @@ private:
             return;
         }
         if (!file.convert) {
-            ++filesCopied_;
+            ++totals_.filesCopied;
             return;
         }
-        ++filesConverted_;
-        lines_ += outcome.run.lines;
-        linesChanged_ += outcome.run.linesChanged;
+        ++totals_.filesConverted;
+        totals_.lines += outcome.run.lines;
+        totals_.linesChanged += outcome.run.linesChanged;
     }
 
     void fail(const QString& where, const QString& message) {
@@ -233,25 +228,15 @@ private:
             report_.message(message);
         else
             report_.failure(where, message);
-        ++failures_;
-    }
-
-    QString summary() const {
-        return QStringLiteral("%1 converted, %2, %3 changed; %4 copied; %5")
-            .arg(plural(filesConverted_, "file", "files"), plural(lines_, "line", "lines"),
-                 plural(linesChanged_, "line", "lines"), plural(filesCopied_, "file", "files"),
-                 plural(failures_, "failure", "failures"));
+        ++totals_.failures;
     }
 
     const CliOptions& options_;
+    const ModeTraits& mode_;
     const int codePage_;
     CliReport report_;
     QString output_;
-    qint64 filesConverted_ = 0;
-    qint64 filesCopied_ = 0;
-    qint64 lines_ = 0;
-    qint64 linesChanged_ = 0;
-    qint64 failures_ = 0;
+    RunTotals totals_;
 };
 
 }  // namespace
