@@ -26,6 +26,8 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include <utility>
+
 namespace norvast {
 
 TfrmBase* frmBase = nullptr;
@@ -228,20 +230,18 @@ void TfrmBase::btnTransFileSaveClick(QObject*) {
     // written, and the message is the one the folder derived from them would give.
     if (!loaded_)
         throw Exception(messages::unableToCreateDirectory());
-    SavePlan plan;
-    plan.source = SourcePath();
-    plan.backupFolder = BackupFolderPath();
-    plan.backupFile = BackupFilePath();
-    lblOrgFileName->setText(plan.source);
-    lblTransFileName->setText(plan.backupFile);
+    lblOrgFileName->setText(SourcePath());
+    lblTransFileName->setText(BackupFilePath());
 
     const SourceFormat format = savedFormat(loaded_->format);
     // Unedited, the original view is exactly the file that was loaded.
-    plan.backupBytes = rePreFile->document()->isModified()
-                           ? encodeSaveFormat(rePreFile->lines().toStringList(), format, codePage())
-                           : loaded_->bytes;
-    plan.sourceBytes = encodeSaveFormat(rePostFile->lines().toStringList(), format, codePage());
-    saveWithBackup(plan);
+    QByteArray backup =
+        rePreFile->document()->isModified()
+            ? encodeSaveFormat(rePreFile->lines().toStringList(), format, codePage())
+            : loaded_->bytes;
+    QByteArray converted = encodeSaveFormat(rePostFile->lines().toStringList(), format, codePage());
+    saveWithBackup(savePlanFor(lblLoadFolder->text(), lblLoadFileName->text(), std::move(backup),
+                               std::move(converted)));
     pbTransStatus->setPosition(0);
 }
 

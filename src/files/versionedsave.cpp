@@ -2,6 +2,7 @@
 
 #include "files/backupversions.h"
 #include "files/filesystem.h"
+#include "files/paths.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 #include "platform/systemerror.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace norvast {
 
@@ -24,6 +26,12 @@ QString withoutTrailingSeparator(const QString& folder) {
 }
 
 }  // namespace
+
+SavePlan savePlanFor(const QString& folder, const QString& name, QByteArray backupBytes,
+                     QByteArray sourceBytes) {
+    return {SourcePath(folder, name), BackupFolderPath(folder), BackupFilePath(folder, name),
+            std::move(backupBytes), std::move(sourceBytes)};
+}
 
 void saveWithBackup(const SavePlan& plan) {
     // 1. Everything that can refuse the save, before anything changes.
@@ -75,14 +83,14 @@ void saveWithBackup(const SavePlan& plan) {
         converted->publishOver(source.path);
 }
 
-void restoreFromBackup(const QString& source, const QString& backupFolder,
-                       const QString& backupFile) {
+void restoreFromBackup(const QString& folder, const QString& name) {
+    const QString backupFile = BackupFilePath(folder, name);
     if (!isPlainFile(backupFile) && !QFileInfo(backupFile).isFile())
         throw Exception(
             messages::cannotOpenFile(messages::absolutePath(backupFile),
                                      systemerror::text(systemerror::Failure::NoSuchFile)));
     const std::optional<QByteArray> bytes = readExistingFile(backupFile);
-    saveWithBackup({source, backupFolder, backupFile, *bytes, *bytes});
+    saveWithBackup(savePlanFor(folder, name, *bytes, *bytes));
 }
 
 }  // namespace norvast

@@ -88,8 +88,9 @@ TEST_P(WindowAndCommandLine, WriteTheSameBytes) {
 // Files whose conversion changes lines (the command line leaves the others alone).
 INSTANTIATE_TEST_SUITE_P(Fixtures, WindowAndCommandLine,
                          ::testing::Values("text/cp949-crlf.bas", "text/lf-only.bas",
-                                           "text/cr-only.bas", "text/utf8-bom.bas",
-                                           "text/utf16le-bom.bas", "text/cp949-invalid.bas",
+                                           "text/cr-only.bas", "text/no-final-break.bas",
+                                           "text/utf8-bom.bas", "text/utf16le-bom.bas",
+                                           "text/utf16be-bom.bas", "text/cp949-invalid.bas",
                                            "wordpad.rtf", "project/modMain.bas",
                                            "project/frmMain.frm", "project/lib/한글모듈.bas"));
 

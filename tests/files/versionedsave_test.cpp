@@ -3,6 +3,7 @@
 
 #include "files/backupversions.h"
 #include "files/filesystem.h"
+#include "files/paths.h"
 #include "filetestsupport.h"
 #include "platform/exception.h"
 
@@ -35,6 +36,11 @@ protected:
     QString backup() const { return pathOf(u"backup/m.bas"_s); }
     QString version(int n) const { return numberedVersionPath(backup(), n); }
     QStringList backupEntries() const { return test::entriesOf(pathOf(u"backup"_s)); }
+    // Puts the backup back over the source, named as the open dialog gives it.
+    void restore() const {
+        const SplitPath chosen = splitChosenPath(QDir::toNativeSeparators(source()));
+        restoreFromBackup(chosen.folder, chosen.name);
+    }
 
     QString failureOf(const SavePlan& p) {
         try {
@@ -346,11 +352,11 @@ TEST_F(VersionedSave, ATemporaryFileInUseIsLeftAlone) {
 TEST_F(VersionedSave, RestorePutsTheBackupBackAndKeepsTheCurrentBytes) {
     test::writeBytes(source(), "x ' ORIGINAL\r\n");
     saveWithBackup(plan("x ' ORIGINAL\r\n", "x \r\n"));
-    restoreFromBackup(source(), pathOf(u"backup/"_s), backup());
+    restore();
     EXPECT_EQ(test::readBytes(source()), "x ' ORIGINAL\r\n");
     EXPECT_EQ(test::readBytes(backup()), "x ' ORIGINAL\r\n");
     EXPECT_EQ(test::readBytes(version(1)), "x \r\n");
-    restoreFromBackup(source(), pathOf(u"backup/"_s), backup());  // nothing new to keep
+    restore();  // nothing new to keep
     EXPECT_EQ(backupEntries(), QStringList({u"m.bas"_s, u"m.bas.~1~"_s}));
 }
 
@@ -358,7 +364,7 @@ TEST_F(VersionedSave, RestoreWithoutABackupFails) {
     test::writeBytes(source(), "x\r\n");
     QString message = u"no exception"_s;
     try {
-        restoreFromBackup(source(), pathOf(u"backup/"_s), backup());
+        restore();
     } catch (const Exception& e) {
         message = e.message();
     }
