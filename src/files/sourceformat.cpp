@@ -1,6 +1,7 @@
 #include "files/sourceformat.h"
 
 #include "platform/codepage.h"
+#include "platform/linebreaks.h"
 
 #include <QStringEncoder>
 
@@ -8,33 +9,25 @@ namespace norvast {
 
 namespace {
 
-const QString kLineBreak = QStringLiteral("\r\n");
-
 // The lines as the list holds them after it is filled from their joined text: each line
-// followed by CR LF, and every break still inside a line (CR LF, lone CR, lone LF, or a
-// separator that splitLines breaks at) made CR LF. A CR that ends a line is a lone CR, since
-// the joined text follows it with CR LF. One pass, so large files stay cheap.
+// followed by the line end, and every break still inside a line made a line end too. A CR that
+// ends a line is a lone CR, since the joined text follows it with CR LF. One pass, so large
+// files stay cheap.
 QString listText(const QStringList& lines) {
     qsizetype size = 0;
     for (const QString& line : lines)
-        size += line.size() + 2;
+        size += line.size() + kLineEnd.size();
     QString text;
     text.reserve(size);
     for (const QString& line : lines) {
-        const qsizetype length = line.size();
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < length; ++i) {
-            const char16_t c = line[i].unicode();
-            if (c != u'\r' && c != u'\n' && c != u'\u2028' && c != u'\u2029')
-                continue;
-            text += QStringView(line).sliced(start, i - start);
-            text += kLineBreak;
-            if (c == u'\r' && i + 1 < length && line[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
+        for (qsizetype start = 0;;) {
+            const LineBreak lineBreak = nextLineBreak(line, start);
+            text += QStringView(line).sliced(start, lineBreak.at - start);
+            text += kLineEnd;
+            if (lineBreak.length == 0)
+                break;
+            start = lineBreak.at + lineBreak.length;
         }
-        text += QStringView(line).sliced(start);
-        text += kLineBreak;
     }
     return text;
 }

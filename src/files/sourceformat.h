@@ -20,10 +20,10 @@ enum class SourceFormat {
 // formatting cannot be kept and whose plain text goes out as 8-bit text.
 SourceFormat savedFormat(SourceFormat format);
 
-// The saved file format: each line followed by CR LF, the last one too, in `format`'s encoding
-// after its byte-order mark (a marked file without lines keeps its mark alone). 8-bit text
-// carries no mark, also when the code page is UTF-8 (65001); no lines, no bytes. A line that still
-// holds a break (CR, LF or CR LF) is split there, as a string list would.
+// The saved file format: each line followed by its line end (CR LF), the last one too, in
+// `format`'s encoding after its byte-order mark (a marked file without lines keeps its mark alone).
+// 8-bit text carries no mark, also when the code page is UTF-8 (65001); no lines, no bytes. A line
+// that still holds a line break is split there, as a string list would.
 QByteArray encodeSaveFormat(const QStringList& lines, SourceFormat format,
                             const CodePage& codePage);
 
