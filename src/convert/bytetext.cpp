@@ -9,8 +9,6 @@ namespace norvast {
 
 namespace {
 
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-
 // Code pages whose 8-bit text is scanned as bytes: in each, CR, LF, space, the double quote
 // and the apostrophe are always characters of their own (never a trail byte), and no
 // sequence decodes to a line or paragraph separator. The trail bytes of 932, 936 and 950
@@ -33,20 +31,6 @@ bool isScannedCodePage(int codePage) {
     }
     return (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28599) ||
            codePage == 28603 || codePage == 28605;
-}
-
-qsizetype markSize(SourceFormat format) {
-    switch (format) {
-        case SourceFormat::Utf8Mark:
-            return 3;
-        case SourceFormat::Utf16LeMark:
-        case SourceFormat::Utf16BeMark:
-            return 2;
-        case SourceFormat::CodePage:
-        case SourceFormat::RichText:
-            break;
-    }
-    return 0;
 }
 
 // Where `byte` next stands at or after `from`, or `size` when it does not; `cache` keeps the
@@ -82,7 +66,7 @@ std::optional<TextUnits> textUnitsFor(SourceFormat format, int codePage) {
 }
 
 ByteText::ByteText(QByteArrayView bytes, SourceFormat format, TextUnits units)
-    : text_(bytes.sliced(markSize(format))), format_(format), units_(units) {
+    : text_(bytes.sliced(byteOrderMark(format).size())), format_(format), units_(units) {
     if (isUtf16()) {
         // Loading makes an odd last byte U+FFFD, except when it is all the text: then the
         // text is empty.
@@ -191,20 +175,7 @@ char16_t ByteText::loadedUnitAt(qsizetype index) const {
 }
 
 void ByteText::appendMark(QByteArray& out) const {
-    switch (format_) {
-        case SourceFormat::Utf8Mark:
-            out.append(kUtf8Mark);
-            break;
-        case SourceFormat::Utf16LeMark:
-            out.append("\xFF\xFE");
-            break;
-        case SourceFormat::Utf16BeMark:
-            out.append("\xFE\xFF");
-            break;
-        case SourceFormat::CodePage:
-        case SourceFormat::RichText:
-            break;
-    }
+    out.append(byteOrderMark(format_));
 }
 
 void ByteText::appendLineEnd(QByteArray& out) const {

@@ -39,6 +39,21 @@ QByteArray encodeUtf16(const QString& text, QStringEncoder::Encoding encoding) {
 
 }  // namespace
 
+QByteArrayView byteOrderMark(SourceFormat format) {
+    switch (format) {
+        case SourceFormat::Utf8Mark:
+            return "\xEF\xBB\xBF";
+        case SourceFormat::Utf16LeMark:
+            return "\xFF\xFE";
+        case SourceFormat::Utf16BeMark:
+            return "\xFE\xFF";
+        case SourceFormat::CodePage:
+        case SourceFormat::RichText:
+            break;
+    }
+    return {};
+}
+
 SourceFormat savedFormat(SourceFormat format) {
     return format == SourceFormat::RichText ? SourceFormat::CodePage : format;
 }
@@ -53,11 +68,11 @@ QByteArray encodeText(const QString& text, SourceFormat format, const CodePage& 
         case SourceFormat::Utf8Mark:
             // Through the UTF-8 code page, whose escapes give back the bytes of a malformed
             // sequence that the file held.
-            return QByteArrayLiteral("\xEF\xBB\xBF") + CodePage(CodePage::kUtf8).encode(text);
+            return CodePage(CodePage::kUtf8).encode(text).prepend(byteOrderMark(format));
         case SourceFormat::Utf16LeMark:
-            return QByteArrayLiteral("\xFF\xFE") + encodeUtf16(text, QStringEncoder::Utf16LE);
+            return encodeUtf16(text, QStringEncoder::Utf16LE).prepend(byteOrderMark(format));
         case SourceFormat::Utf16BeMark:
-            return QByteArrayLiteral("\xFE\xFF") + encodeUtf16(text, QStringEncoder::Utf16BE);
+            return encodeUtf16(text, QStringEncoder::Utf16BE).prepend(byteOrderMark(format));
     }
     return {};
 }
