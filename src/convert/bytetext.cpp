@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/linebreaks.h"
+#include "platform/utf16bytes.h"
 
 #include <cstring>
 
@@ -81,9 +82,8 @@ ByteText::ByteText(QByteArrayView bytes, SourceFormat format, TextUnits units)
 char16_t ByteText::unitAt(qsizetype index) const {
     if (oddByte_ && index == size_ - 1)
         return u'\uFFFD';
-    const auto* unit = reinterpret_cast<const unsigned char*>(text_.data()) + 2 * index;
-    return units_ == TextUnits::Utf16Be ? char16_t(unit[0] << 8 | unit[1])
-                                        : char16_t(unit[1] << 8 | unit[0]);
+    return readUtf16Unit(reinterpret_cast<const unsigned char*>(text_.data()) + 2 * index,
+                         units_ == TextUnits::Utf16Be);
 }
 
 LineBreak ByteText::nextBreak(qsizetype from) const {
@@ -153,15 +153,10 @@ void ByteText::appendUnits(QByteArray& out, qsizetype from, qsizetype to) const 
 }
 
 void ByteText::appendUnit(QByteArray& out, char16_t unit) const {
-    if (!isUtf16()) {
+    if (isUtf16())
+        appendUtf16Unit(out, unit, units_ == TextUnits::Utf16Be);
+    else
         out.append(char(unit));
-        return;
-    }
-    const char high = char(unit >> 8);
-    const char low = char(unit & 0xFF);
-    const bool bigEndian = units_ == TextUnits::Utf16Be;
-    out.append(bigEndian ? high : low);
-    out.append(bigEndian ? low : high);
 }
 
 char16_t ByteText::loadedUnitAt(qsizetype index) const {
