@@ -20,8 +20,7 @@ void decodeInto(const ByteText& text, qsizetype from, qsizetype to, const ShownT
     out.resize(0);
     switch (text.units()) {
         case TextUnits::Bytes:
-            if (shown.table != nullptr &&
-                shown.table->decode(text.bytes(from, to), out, shown.codePage))
+            if (shown.table != nullptr && shown.table->decode(text.bytes(from, to), out))
                 return;
             break;
         case TextUnits::Utf8: {

@@ -174,7 +174,7 @@ TEST(CodePageTableDecoding, GivesWhatTheCodePageDecodes) {
             for (int n = std::uniform_int_distribution<int>(1, 8)(random); n > 0; --n)
                 bytes += char(std::uniform_int_distribution<int>(0, 255)(random));
             QString decoded = u"kept"_s;
-            if (!table.decode(bytes, decoded, codePage)) {
+            if (!table.decode(bytes, decoded)) {
                 EXPECT_EQ(decoded, u"kept"_s);
                 continue;
             }
