@@ -29,10 +29,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using norvast::SourceFormat;
+using norvast::testdata::kLargestModuleLines;
 using norvast::testdata::ModuleKind;
 using norvast::testdata::ModuleSpec;
-
-constexpr int kMaxLines = 65534;
 
 const QStringList kEncodings = {u"932"_s, u"936"_s, u"949"_s, u"950"_s, u"1252"_s, u"utf8"_s};
 
@@ -81,7 +80,7 @@ int main(int argc, char* argv[]) {
     if (argc >= 4 && QByteArray(argv[1]) == "--lines") {
         const int lines = std::atoi(argv[2]);
         const QString encoding = argc > 4 ? QString::fromLocal8Bit(argv[4]) : u"949"_s;
-        if (lines < 2 || lines > kMaxLines || !knownEncodings({encoding}))
+        if (lines < 2 || lines > kLargestModuleLines || !knownEncodings({encoding}))
             return 2;
         const QByteArray bytes =
             norvast::testdata::generateModule(moduleSpec(encoding, 54321, lines, u"Large"_s));
@@ -121,7 +120,7 @@ int main(int argc, char* argv[]) {
         const QString name = u"Module%1"_s.arg(i, 3, 10, QChar(u'0'));
         const double bytes = double(totalBytes) / modules * spread(sizes) / meanOfSpread;
         const int lines =
-            std::clamp(int(std::lround(bytes / bytesPerLine(encoding))), 10, kMaxLines);
+            std::clamp(int(std::lround(bytes / bytesPerLine(encoding))), 10, kLargestModuleLines);
         const QByteArray module = norvast::testdata::generateModule(
             moduleSpec(encoding, 12345 + unsigned(i), lines, name));
         if (!writeFile(subfolder + u'/' + name + u'.' + QLatin1String(kSuffixes[i % 3]), module))

@@ -21,7 +21,8 @@ using norvast::DeleteLineComment;
 std::vector<QByteArray> largestModuleLines() {
     const norvast::CodePage codePage(949);
     const QByteArray module = norvast::testdata::generateModule(
-        {949, norvast::SourceFormat::CodePage, 7, 65534, norvast::testdata::ModuleKind::Saved});
+        {949, norvast::SourceFormat::CodePage, 7, norvast::testdata::kLargestModuleLines,
+         norvast::testdata::ModuleKind::Saved});
     std::vector<QByteArray> lines;
     for (const QString& line : norvast::splitLines(codePage.decode(module)))
         lines.push_back(codePage.encode(line));

@@ -9,6 +9,9 @@
 
 namespace norvast::testdata {
 
+// The most lines the IDE accepts in one module.
+inline constexpr int kLargestModuleLines = 65534;
+
 // What a generated module holds besides code and comments.
 enum class ModuleKind {
     // As the IDE saves a module: CR LF after every line, only characters of its encoding, about
