@@ -3,7 +3,7 @@
 // file layer the save uses. No decoding, no rule.
 //
 //   norvast-durable-copy FILE...
-#include "files/atomicfile.h"
+#include "files/filesystem.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,6 @@
-# Checking builds, as scripts/test.sh uses them. The default developer build shows warnings
-# without stopping on them and carries no sanitizer.
-
-option(NORVAST_WERROR "Treat compiler warnings as errors" OFF)
-set(NORVAST_SANITIZE "" CACHE STRING
-    "Build everything with these sanitizers, as for -fsanitize= (address,undefined or thread)")
+# Checking builds, as scripts/test.sh uses them; the options are declared in the root
+# CMakeLists.txt. The default developer build shows warnings without stopping on them and
+# carries no sanitizer.
 
 if(NORVAST_WERROR)
     if(MSVC)

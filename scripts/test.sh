@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Builds Norvast and runs every test: unit, window (headless), command line and real display,
-# then the Windows build's tests under wine and the sanitizer builds.
-# In this build a compiler warning stops the build.
+# Builds Norvast and runs every test: the format check, unit, window (headless), command line
+# and real display, then the Windows build's tests under wine and the sanitizer builds.
+# It builds in a folder of its own (build-test, or $TEST_BUILD_DIR), where a compiler warning
+# stops the build, so the options of a developer's build/ are never changed by it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh -DNORVAST_WERROR=ON
-build_dir=${BUILD_DIR:-build}
+build_dir=${TEST_BUILD_DIR:-build-test}
+
+scripts/check-format.sh
+BUILD_DIR=$build_dir scripts/build.sh -DNORVAST_WERROR=ON
 
 # The Debian package, installed and removed again (root only; see the script). Before CTest,
 # so that CTest's summary stays the last word.
 if [[ $(id -u) == 0 ]]; then
-    scripts/test-package.sh
+    BUILD_DIR=$build_dir scripts/test-package.sh
 else
     echo "scripts/test-package.sh skipped: it installs a package and needs root"
 fi

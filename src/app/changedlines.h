@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/textview.h"
+#include "widgets/textview.h"
 
 namespace norvast {
 

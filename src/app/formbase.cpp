@@ -12,12 +12,12 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
-#include "platform/widgets/application.h"
-#include "platform/widgets/inputhold.h"
-#include "platform/widgets/opendialog.h"
-#include "platform/widgets/painthold.h"
-#include "platform/widgets/progressbar.h"
-#include "platform/widgets/textview.h"
+#include "widgets/application.h"
+#include "widgets/inputhold.h"
+#include "widgets/opendialog.h"
+#include "widgets/painthold.h"
+#include "widgets/progressbar.h"
+#include "widgets/textview.h"
 
 #include <QDropEvent>
 #include <QEvent>
@@ -25,6 +25,8 @@
 #include <QLayout>
 #include <QMimeData>
 #include <QPushButton>
+
+#include <utility>
 
 namespace norvast {
 
@@ -51,7 +53,9 @@ private:
 }  // namespace
 
 TfrmBase::TfrmBase(const CodePage& codePage, QWidget* parent)
-    : QWidget(parent), codePage_(std::make_unique<CodePage>(codePage)) {
+    : QWidget(parent),
+      codePage_(std::make_unique<CodePage>(codePage)),
+      pausePerLine_(kPausePerLine) {
     frmBase = this;  // reachable while the components are built
     try {
         createComponents();
@@ -166,7 +170,7 @@ void TfrmBase::btnCommentDeleteClick(QObject*) {
         // The converted view takes the run's lines as one edit and lays them out once.
         const OneEdit edit(*rePostFile);
         runConversion(rePreFile->lines(), rePostFile->lines(), codePage(), &progress,
-                      kPausePerLine);
+                      pausePerLine_);
     }
     UpdateSaveButtonState();
     const ChangedLines changed = findChangedLines(rePreFile->lines(), rePostFile->lines());
@@ -226,20 +230,18 @@ void TfrmBase::btnTransFileSaveClick(QObject*) {
     // written, and the message is the one the folder derived from them would give.
     if (!loaded_)
         throw Exception(messages::unableToCreateDirectory());
-    SavePlan plan;
-    plan.source = SourcePath();
-    plan.backupFolder = BackupFolderPath();
-    plan.backupFile = BackupFilePath();
-    lblOrgFileName->setText(plan.source);
-    lblTransFileName->setText(plan.backupFile);
+    lblOrgFileName->setText(SourcePath());
+    lblTransFileName->setText(BackupFilePath());
 
     const SourceFormat format = savedFormat(loaded_->format);
     // Unedited, the original view is exactly the file that was loaded.
-    plan.backupBytes = rePreFile->document()->isModified()
-                           ? encodeSaveFormat(rePreFile->lines().toStringList(), format, codePage())
-                           : loaded_->bytes;
-    plan.sourceBytes = encodeSaveFormat(rePostFile->lines().toStringList(), format, codePage());
-    saveWithBackup(plan);
+    QByteArray backup =
+        rePreFile->document()->isModified()
+            ? encodeSaveFormat(rePreFile->lines().toStringList(), format, codePage())
+            : loaded_->bytes;
+    QByteArray converted = encodeSaveFormat(rePostFile->lines().toStringList(), format, codePage());
+    saveWithBackup(savePlanFor(lblLoadFolder->text(), lblLoadFileName->text(), std::move(backup),
+                               std::move(converted)));
     pbTransStatus->setPosition(0);
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -78,6 +79,10 @@ public:
 
     const CodePage& codePage() const { return *codePage_; }
 
+    // The pause after each line of a run: 5 ms, which paces the progress bar. Tests that only
+    // need a run's result set it to zero. Not for use outside tests.
+    void setPausePerLineForTesting(std::chrono::milliseconds pause) { pausePerLine_ = pause; }
+
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<FileOpenDialog> openDialog_;
     std::unique_ptr<ViewSync> viewSync_;
     bool activated_ = false;
+    std::chrono::milliseconds pausePerLine_;
 
     // The file as the last load read it: its exact bytes become the backup while the original
     // view is unedited, and its format is the one both files are written in.

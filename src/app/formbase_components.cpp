@@ -3,11 +3,11 @@
 #include "app/appicon.h"
 #include "app/formbase.h"
 #include "app/layout.h"
-#include "platform/widgets/alignlayout.h"
-#include "platform/widgets/application.h"
-#include "platform/widgets/opendialog.h"
-#include "platform/widgets/progressbar.h"
-#include "platform/widgets/textview.h"
+#include "widgets/alignlayout.h"
+#include "widgets/application.h"
+#include "widgets/opendialog.h"
+#include "widgets/progressbar.h"
+#include "widgets/textview.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "app/startup.h"
 #include "platform/codepage.h"
 #include "platform/process.h"
-#include "platform/widgets/application.h"
+#include "widgets/application.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "app/viewsync.h"
 
-#include "platform/widgets/textview.h"
+#include "widgets/textview.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>

@@ -1,62 +1,44 @@
 #include "cli/clirun.h"
 
 #include "cli/bytemodes.h"
-#include "cli/checkreport.h"
 #include "cli/climessages.h"
+#include "cli/climodes.h"
 #include "cli/clioptions.h"
 #include "cli/clireport.h"
 #include "cli/excludepatterns.h"
 #include "cli/exitcodes.h"
 #include "cli/inputlist.h"
-#include "cli/linediff.h"
 #include "cli/orderedrun.h"
 #include "cli/outputrun.h"
-#include "cli/savenotes.h"
-#include "convert/bytetext.h"
-#include "convert/conversionrun.h"
+#include "cli/versionlisting.h"
+#include "convert/savedbytes.h"
+#include "convert/sourcetext.h"
 #include "files/backupversions.h"
 #include "files/paths.h"
-#include "files/sourceformat.h"
 #include "files/sourceloader.h"
 #include "files/versionedsave.h"
 #include "platform/codepage.h"
 #include "platform/codepagetable.h"
 #include "platform/exception.h"
-#include "platform/lines.h"
 #include "platform/messages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
-#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace norvast {
 
 namespace {
 
-// Files are handled on several threads: a save waits for the disk (each file and its backup
-// are flushed before they replace anything), and waits overlap.
-constexpr int kWorkerThreads = 8;
-
-// The modes that only read and print keep every core busy without waiting: one thread each.
-int workerThreads(CliMode mode) {
-    if (mode == CliMode::InPlace || mode == CliMode::Restore)
-        return kWorkerThreads;
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, kWorkerThreads);
-}
-
 // What became of one input; made on a worker thread, reported on the main thread.
 struct Outcome {
     QString failure;  // the message, when the input failed
     RunResult run;
-    bool changesText = false;
     bool written = false;
     QByteArray output;  // for standard output: the converted text, a --check line or a diff
 };
@@ -67,8 +49,9 @@ SplitPath chosenPath(const QString& filePath) {
     return splitChosenPath(QDir::toNativeSeparators(QFileInfo(filePath).absoluteFilePath()));
 }
 
-// A converter serves one thread at a time, so each worker opens its own on first use: the
-// code page of the run, and the UTF-8 one for files in UTF-8.
+// The code pages a worker converts with, made on its first use: the run's, and the UTF-8 one
+// for files in UTF-8. (A CodePage may be shared between threads; a worker pool that passes no
+// state to its workers can replace this with two members of the run.)
 struct WorkerCodePages {
     std::optional<CodePage> codePage;
     std::optional<CodePage> utf8;
@@ -82,35 +65,20 @@ struct WorkerCodePages {
     }
 };
 
-// "PATH" and then one indented line per kept version: its path, size and time.
-QByteArray versionListing(const QString& displayPath, const std::vector<BackupVersion>& versions) {
-    QByteArray out = messages::printablePath(displayPath).toUtf8() + '\n';
-    if (versions.empty())
-        return out + "  (no backup)\n";
-    for (const BackupVersion& version : versions) {
-        out += "  " + messages::printablePath(QDir::toNativeSeparators(version.path)).toUtf8() +
-               "  " + QByteArray::number(version.size) + " bytes  " +
-               version.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + '\n';
-    }
-    return out;
-}
-
-QString plural(qint64 count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
-}
-
+// Runs one mode over its inputs; what the mode does is read from its row of the mode table.
 class CliRun {
 public:
     CliRun(const CliOptions& options, const CliStreams& streams, const CodePage& codePage)
         : options_(options),
+          mode_(modeTraits(options.mode)),
           streams_(streams),
           codePage_(codePage),
           report_(streams.errors, streams.errorsIsTerminal && !options.quiet) {}
 
     int run() {
         const ExcludePatterns excluded(options_.excludes);
-        if (options_.mode == CliMode::Filter)
-            return runFilter(excluded);
+        if (mode_.oneInput)
+            return runOne(excluded);
 
         // Everything standard input holds is read before any file is converted.
         if (options_.paths.isEmpty() || options_.paths.contains(QStringLiteral("-")))
@@ -121,7 +89,7 @@ public:
         const CodePage walkCodePage(codePage_.number());
         std::atomic<int> found = 0;
         runInOrderAsFound<CliInput, Outcome, WorkerCodePages>(
-            workerThreads(options_.mode),
+            workerThreads(mode_),
             [&](const std::function<void(CliInput)>& add) {
                 collectInputs(options_.paths, walkCodePage, excluded, [&](CliInput input) {
                     ++found;
@@ -140,8 +108,8 @@ public:
     }
 
 private:
-    // Standard output takes one converted text: one input at most.
-    int runFilter(const ExcludePatterns& excluded) {
+    // A mode whose output is one file's text: one input at most, on this thread.
+    int runOne(const ExcludePatterns& excluded) {
         const std::vector<CliInput> inputs = collectInputs(options_.paths, codePage_, excluded);
         if (inputs.size() > 1) {
             report_.message(climessages::severalInputsNeedMode());
@@ -161,12 +129,12 @@ private:
 
     int finish() {
         report_.finish();
-        if (options_.mode != CliMode::Filter && !options_.quiet)
-            report_.message(summary());
+        if (mode_.summary != nullptr && !options_.quiet)
+            report_.message(mode_.summary(totals_));
 
-        if (failures_ > 0)
+        if (totals_.failures > 0)
             return kExitFailure;
-        if (options_.mode == CliMode::Check && filesChanged_ > 0)
+        if (mode_.exitsOneOnComments && totals_.filesChanged > 0)
             return kExitCommentsFound;
         return kExitSuccess;
     }
@@ -179,15 +147,12 @@ private:
                 codePages.codePage.emplace(codePage_.number());
             if (!input.error.isEmpty())
                 throw Exception(input.error);
-            const bool changesFiles = options_.mode == CliMode::InPlace ||
-                                      options_.mode == CliMode::Restore ||
-                                      options_.mode == CliMode::RestoreList;
-            if (changesFiles && input.isStandardInput())
+            if (input.isStandardInput() && !mode_.takesStandardInput)
                 throw Exception(climessages::standardInputInPlace());
-            if (options_.mode == CliMode::Restore || options_.mode == CliMode::RestoreList)
+            if (mode_.readsBackups)
                 restoreOrList(input, outcome);
             else
-                convertAndApply(input, codePages, outcome);
+                convert(input, codePages, outcome);
         } catch (const Exception& error) {
             outcome.failure = error.message();
         } catch (const std::exception& error) {
@@ -196,9 +161,7 @@ private:
         return outcome;
     }
 
-    void convertAndApply(const CliInput& input, WorkerCodePages& codePages,
-                         Outcome& outcome) const {
-        const CodePage& codePage = *codePages.codePage;
+    void convert(const CliInput& input, WorkerCodePages& codePages, Outcome& outcome) const {
         SplitPath chosen;
         QByteArray bytes;
         if (input.isStandardInput()) {
@@ -207,90 +170,41 @@ private:
             chosen = chosenPath(input.filePath);
             bytes = readSourceBytes(LoadPath(chosen.folder, chosen.name));
         }
-        const SourceFormat format = detectSourceFormat(bytes);
-        if (const std::optional<TextUnits> units = textUnitsFor(format, codePage.number())) {
-            const ByteText text(bytes, format, *units);
-            const bool shows = options_.mode == CliMode::Check || options_.mode == CliMode::Diff;
-            const CodePageTable* table =
-                shows && *units == TextUnits::Bytes ? &codePageTable(codePage) : nullptr;
-            // Only UTF-8 text is shown through the UTF-8 code page: no other opens one.
-            const CodePage& utf8 = *units == TextUnits::Utf8 ? codePages.utf8CodePage() : codePage;
-            convertBytes(input, chosen, bytes, text, {codePage, utf8, table}, outcome);
-        } else {
-            convertText(input, chosen, decodeSource(std::move(bytes), codePage), codePage, outcome);
+        if (mode_.report != nullptr) {
+            outcome.output = changeReport(*mode_.report, input, bytes, codePages, outcome.run);
+            return;
+        }
+        const SavedBytes saved = savedBytes(bytes, *codePages.codePage);
+        outcome.run = saved.run;
+        if (mode_.printsToOutput)
+            outcome.output = saved.converted;
+        if (mode_.writesFiles && !saved.kept()) {
+            saveWithBackup(savePlanFor(chosen.folder, chosen.name, bytes, saved.converted));
+            outcome.written = true;
         }
     }
 
-    // The file's lines and cuts found on its bytes; text is decoded only where it is shown.
-    void convertBytes(const CliInput& input, const SplitPath& chosen, const QByteArray& bytes,
-                      const ByteText& text, const ShownText& shown, Outcome& outcome) const {
-        switch (options_.mode) {
-            case CliMode::Filter:
-                outcome.output = text.converted(&outcome.run);
-                break;
-            case CliMode::InPlace: {
-                const QByteArray converted = text.converted(&outcome.run);
-                if (outcome.run.linesChanged == 0)
-                    break;
-                saveWithBackup({SourcePath(chosen.folder, chosen.name),
-                                BackupFolderPath(chosen.folder),
-                                BackupFilePath(chosen.folder, chosen.name), bytes, converted});
-                outcome.written = true;
-                break;
-            }
-            case CliMode::Check:
-                outcome.output = checkReport(input.displayPath, text, shown, outcome.run);
-                break;
-            case CliMode::Diff:
-                outcome.output = unifiedDiff(input.displayPath, text, shown, outcome.run);
-                break;
-            case CliMode::Restore:
-            case CliMode::RestoreList:
-            case CliMode::Output:
-                break;
-        }
-        // One rule for every mode: a file changes only when one of its lines loses a comment,
-        // and then it is written whole in its own encoding with CR LF line ends.
-        outcome.changesText = outcome.run.linesChanged > 0;
-    }
-
-    // Rich text, and 8-bit text in a code page that is not scanned as bytes: decoded whole.
-    void convertText(const CliInput& input, const SplitPath& chosen, const LoadedSource& original,
-                     const CodePage& codePage, Outcome& outcome) const {
-        const StringLines source(original.lines);
-        StringLines converted;
-        outcome.run = runConversion(source, converted, codePage);
-        outcome.changesText = outcome.run.linesChanged > 0;
-
-        switch (options_.mode) {
-            case CliMode::Filter:
-                outcome.output = encodeSaveFormat(converted.list(), original.format, codePage);
-                break;
-            case CliMode::InPlace:
-                if (!outcome.changesText)
-                    break;
-                saveWithBackup({SourcePath(chosen.folder, chosen.name),
-                                BackupFolderPath(chosen.folder),
-                                BackupFilePath(chosen.folder, chosen.name), original.bytes,
-                                encodeSaveFormat(converted.list(), original.format, codePage)});
-                outcome.written = true;
-                break;
-            case CliMode::Check:
-                if (outcome.changesText)
-                    outcome.output =
-                        checkReport(input.displayPath, original.lines, converted.list());
-                break;
-            case CliMode::Diff:
-                if (outcome.changesText)
-                    outcome.output =
-                        unifiedDiff(input.displayPath, original.lines, converted.list(),
-                                    saveChangeNotes(original, codePage));
-                break;
-            case CliMode::Restore:
-            case CliMode::RestoreList:
-            case CliMode::Output:
-                break;
-        }
+    // On the file's bytes, text is decoded only where it is shown.
+    QByteArray changeReport(const ChangeReport& report, const CliInput& input,
+                            const QByteArray& bytes, WorkerCodePages& codePages,
+                            RunResult& run) const {
+        const CodePage& codePage = *codePages.codePage;
+        return withSourceText(
+            bytes, codePage,
+            [&](const ByteText& text) {
+                const CodePageTable* table =
+                    text.units() == TextUnits::Bytes ? &codePageTable(codePage) : nullptr;
+                // Only UTF-8 text is shown through the UTF-8 code page: no other opens one.
+                const CodePage& utf8 =
+                    text.units() == TextUnits::Utf8 ? codePages.utf8CodePage() : codePage;
+                return report.onBytes(input.displayPath, text, {codePage, utf8, table}, run);
+            },
+            [&](const DecodedConversion& decoded) {
+                run = decoded.run;
+                if (decoded.run.linesChanged == 0)
+                    return QByteArray();
+                return report.onDecoded(input.displayPath, decoded, codePage);
+            });
     }
 
     const CodePageTable& codePageTable(const CodePage& workerCodePage) const {
@@ -300,14 +214,13 @@ private:
 
     void restoreOrList(const CliInput& input, Outcome& outcome) const {
         const SplitPath chosen = chosenPath(input.filePath);
-        const QString backupFile = BackupFilePath(chosen.folder, chosen.name);
-        if (options_.mode == CliMode::Restore) {
-            restoreFromBackup(SourcePath(chosen.folder, chosen.name),
-                              BackupFolderPath(chosen.folder), backupFile);
+        if (mode_.writesFiles) {
+            restoreFromBackup(chosen.folder, chosen.name);
             outcome.written = true;
-            return;
         }
-        outcome.output = versionListing(input.displayPath, listBackupVersions(backupFile));
+        if (mode_.printsToOutput)
+            outcome.output = versionListing(
+                input.displayPath, listBackupVersions(BackupFilePath(chosen.folder, chosen.name)));
     }
 
     // Runs on the main thread, in input order.
@@ -315,68 +228,35 @@ private:
         if (outcome.failure.isEmpty() && !outcome.output.isEmpty() &&
             streams_.output.write(outcome.output) != outcome.output.size()) {
             report_.failure(input.displayPath, messages::streamWriteError());
-            ++failures_;
+            ++totals_.failures;
             return;
         }
         if (!outcome.failure.isEmpty()) {
             report_.failure(input.displayPath, outcome.failure);
-            ++failures_;
+            ++totals_.failures;
             return;
         }
-        ++filesConverted_;
-        lines_ += outcome.run.lines;
-        linesChanged_ += outcome.run.linesChanged;
-        if (outcome.changesText)
-            ++filesChanged_;
+        ++totals_.filesConverted;
+        totals_.lines += outcome.run.lines;
+        totals_.linesChanged += outcome.run.linesChanged;
+        // One rule for every mode: a file changes only when one of its lines loses a comment.
+        if (outcome.run.linesChanged > 0)
+            ++totals_.filesChanged;
         if (outcome.written)
-            ++filesWritten_;
-    }
-
-    QString summary() const {
-        const QString text =
-            QStringLiteral("%1 converted, %2, %3 changed, %4")
-                .arg(plural(filesConverted_, "file", "files"), plural(lines_, "line", "lines"),
-                     plural(linesChanged_, "line", "lines"),
-                     plural(failures_, "failure", "failures"));
-        const QString changed = plural(filesChanged_, "file", "files");
-        switch (options_.mode) {
-            case CliMode::InPlace:
-                return text +
-                       QStringLiteral("; %1 written").arg(plural(filesWritten_, "file", "files"));
-            case CliMode::Check:
-                return text + QStringLiteral("; %1 with comments").arg(changed);
-            case CliMode::Diff:
-                return text + QStringLiteral("; %1 would change").arg(changed);
-            case CliMode::Restore:
-                return QStringLiteral("%1 restored, %2")
-                    .arg(plural(filesWritten_, "file", "files"),
-                         plural(failures_, "failure", "failures"));
-            case CliMode::RestoreList:
-                return QStringLiteral("%1 listed, %2")
-                    .arg(plural(filesConverted_, "file", "files"),
-                         plural(failures_, "failure", "failures"));
-            case CliMode::Filter:
-            case CliMode::Output:
-                break;
-        }
-        return text;
+            ++totals_.filesWritten;
     }
 
     const CliOptions& options_;
+    const ModeTraits& mode_;
     const CliStreams& streams_;
-    const CodePage& codePage_;  // the main thread's
+    const CodePage& codePage_;
     // The code page's table for the many short pieces --check and --diff show: made once, by
     // the first worker that needs it, and only read after that.
     mutable std::once_flag tableMade_;
     mutable std::optional<CodePageTable> table_;
     CliReport report_;
     QByteArray standardInput_;
-    qint64 filesConverted_ = 0;
-    qint64 filesChanged_ = 0;
-    qint64 filesWritten_ = 0;
-    qint64 lines_ = 0;
-    qint64 linesChanged_ = 0;
-    qint64 failures_ = 0;
+    RunTotals totals_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "cli/outputrun.h"
 
 #include "cli/climessages.h"
+#include "cli/climodes.h"
 #include "cli/clioptions.h"
 #include "cli/clireport.h"
 #include "cli/clirun.h"
@@ -8,15 +9,12 @@
 #include "cli/exitcodes.h"
 #include "cli/orderedrun.h"
 #include "cli/outputtree.h"
-#include "convert/bytetext.h"
-#include "convert/conversionrun.h"
-#include "files/atomicfile.h"
+#include "convert/savedbytes.h"
 #include "files/filestamp.h"
-#include "files/sourceformat.h"
+#include "files/filesystem.h"
 #include "files/sourceloader.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
-#include "platform/lines.h"
 #include "platform/messages.h"
 #include "platform/systemerror.h"
 
@@ -29,15 +27,12 @@ namespace norvast {
 
 namespace {
 
-// Each file is flushed to disk before it gets its name; the waits overlap on several threads.
-constexpr int kWorkerThreads = 8;
-
 struct FileOutcome {
     QString failure;
     RunResult run;
 };
 
-// A converter serves one thread at a time, so each worker opens its own on first use.
+// The code page a worker converts with, made on its first use.
 using WorkerCodePage = std::optional<CodePage>;
 
 bool isSameOrInside(const QString& path, const QString& folder) {
@@ -76,14 +71,11 @@ void makeFolderChain(const QString& path) {
         makeFolder(folder);
 }
 
-QString plural(qint64 count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
-}
-
 class OutputCopy {
 public:
     OutputCopy(const CliOptions& options, const CliStreams& streams, int codePage)
         : options_(options),
+          mode_(modeTraits(CliMode::Output)),
           codePage_(codePage),
           report_(streams.errors, streams.errorsIsTerminal && !options.quiet) {}
 
@@ -104,7 +96,7 @@ public:
         report_.setTotal(count);
         report_.progress(0);
         runInOrder<FileOutcome, WorkerCodePage>(
-            count, kWorkerThreads,
+            count, workerThreads(mode_),
             [&](int i, WorkerCodePage& codePage) {
                 return writeCopy(tree.files[size_t(i)], codePage);
             },
@@ -114,8 +106,8 @@ public:
             });
         report_.finish();
         if (!options_.quiet)
-            report_.message(summary());
-        return failures_ > 0 ? kExitFailure : kExitSuccess;
+            report_.message(mode_.summary(totals_));
+        return totals_.failures > 0 ? kExitFailure : kExitSuccess;
     }
 
 private:
@@ -179,21 +171,11 @@ private:
                     workerCodePage.emplace(codePage_);
                 const CodePage& codePage = *workerCodePage;
                 bytes = readSourceBytes(file.source);
-                // As --in-place writes it: a file none of whose lines loses a comment keeps
-                // its bytes.
-                const SourceFormat format = detectSourceFormat(bytes);
-                if (const std::optional<TextUnits> units =
-                        textUnitsFor(format, codePage.number())) {
-                    QByteArray converted = ByteText(bytes, format, *units).converted(&outcome.run);
-                    if (outcome.run.linesChanged > 0)
-                        bytes = std::move(converted);
-                } else {
-                    const LoadedSource original = decodeSource(bytes, codePage);
-                    StringLines converted;
-                    outcome.run = runConversion(StringLines(original.lines), converted, codePage);
-                    if (outcome.run.linesChanged > 0)
-                        bytes = encodeSaveFormat(converted.list(), original.format, codePage);
-                }
+                // As --in-place writes it, and a file it keeps keeps its bytes.
+                SavedBytes saved = savedBytes(bytes, codePage);
+                outcome.run = saved.run;
+                if (!saved.kept())
+                    bytes = std::move(saved.converted);
             } else {
                 const std::optional<QByteArray> read = readExistingFile(file.source);
                 if (!read)
@@ -233,12 +215,12 @@ private:
             return;
         }
         if (!file.convert) {
-            ++filesCopied_;
+            ++totals_.filesCopied;
             return;
         }
-        ++filesConverted_;
-        lines_ += outcome.run.lines;
-        linesChanged_ += outcome.run.linesChanged;
+        ++totals_.filesConverted;
+        totals_.lines += outcome.run.lines;
+        totals_.linesChanged += outcome.run.linesChanged;
     }
 
     void fail(const QString& where, const QString& message) {
@@ -246,25 +228,15 @@ private:
             report_.message(message);
         else
             report_.failure(where, message);
-        ++failures_;
-    }
-
-    QString summary() const {
-        return QStringLiteral("%1 converted, %2, %3 changed; %4 copied; %5")
-            .arg(plural(filesConverted_, "file", "files"), plural(lines_, "line", "lines"),
-                 plural(linesChanged_, "line", "lines"), plural(filesCopied_, "file", "files"),
-                 plural(failures_, "failure", "failures"));
+        ++totals_.failures;
     }
 
     const CliOptions& options_;
+    const ModeTraits& mode_;
     const int codePage_;
     CliReport report_;
     QString output_;
-    qint64 filesConverted_ = 0;
-    qint64 filesCopied_ = 0;
-    qint64 lines_ = 0;
-    qint64 linesChanged_ = 0;
-    qint64 failures_ = 0;
+    RunTotals totals_;
 };
 
 }  // namespace

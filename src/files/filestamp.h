@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/atomicfile.h"
+#include "files/filesystem.h"
 
 #include <QString>
 #include <QtGlobal>

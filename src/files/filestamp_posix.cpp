@@ -32,17 +32,13 @@ struct timespec timespecOf(qint64 ns) {
     return time;
 }
 
-QString absolutePath(const QString& path) {
-    return QFileInfo(path).absoluteFilePath();
-}
-
 }  // namespace
 
 FileStamp readFileStamp(const QString& path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        throw Exception(
-            messages::cannotOpenFile(absolutePath(path), messages::systemErrorText(errno)));
+        throw Exception(messages::cannotOpenFile(messages::absolutePath(path),
+                                                 messages::systemErrorText(errno)));
     return {unsigned(status.st_mode & 0777), nanoseconds(status.st_atim),
             nanoseconds(status.st_mtim)};
 }
@@ -50,8 +46,8 @@ FileStamp readFileStamp(const QString& path) {
 void applyFileTimes(const QString& path, const FileStamp& stamp) {
     const struct timespec times[2] = {timespecOf(stamp.accessedNs), timespecOf(stamp.modifiedNs)};
     if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
-        throw Exception(
-            messages::cannotCreateFile(absolutePath(path), messages::systemErrorText(errno)));
+        throw Exception(messages::cannotCreateFile(messages::absolutePath(path),
+                                                   messages::systemErrorText(errno)));
 }
 
 FileAccess ownAccess(const FileStamp& stamp) {

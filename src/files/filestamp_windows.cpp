@@ -29,11 +29,7 @@ FILETIME fileTimeOf(qint64 ns) {
 }
 
 std::wstring native(const QString& path) {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
-}
-
-QString absolutePath(const QString& path) {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return messages::absolutePath(path).toStdWString();
 }
 
 QString lastErrorText() {
@@ -45,7 +41,7 @@ QString lastErrorText() {
 FileStamp readFileStamp(const QString& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(native(path).c_str(), GetFileExInfoStandard, &data))
-        throw Exception(messages::cannotOpenFile(absolutePath(path), lastErrorText()));
+        throw Exception(messages::cannotOpenFile(messages::absolutePath(path), lastErrorText()));
     const bool readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     return {readOnly ? 0444u : 0666u, nanoseconds(data.ftLastAccessTime),
             nanoseconds(data.ftLastWriteTime)};
@@ -57,14 +53,14 @@ void applyFileTimes(const QString& path, const FileStamp& stamp) {
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        throw Exception(messages::cannotCreateFile(absolutePath(path), lastErrorText()));
+        throw Exception(messages::cannotCreateFile(messages::absolutePath(path), lastErrorText()));
     const FILETIME accessed = fileTimeOf(stamp.accessedNs);
     const FILETIME modified = fileTimeOf(stamp.modifiedNs);
     const bool set = SetFileTime(file, nullptr, &accessed, &modified) != 0;
     const QString error = set ? QString() : lastErrorText();
     CloseHandle(file);
     if (!set)
-        throw Exception(messages::cannotCreateFile(absolutePath(path), error));
+        throw Exception(messages::cannotCreateFile(messages::absolutePath(path), error));
 }
 
 FileAccess ownAccess(const FileStamp& stamp) {

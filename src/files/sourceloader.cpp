@@ -1,5 +1,6 @@
 #include "files/sourceloader.h"
 
+#include "files/readwholefile.h"
 #include "files/rtfreader.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
@@ -10,21 +11,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <algorithm>
-#include <cerrno>
-#endif
-
 namespace norvast {
 
 namespace {
-
-constexpr char kUtf16LeMark[] = "\xFF\xFE";
-constexpr char kUtf16BeMark[] = "\xFE\xFF";
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 // A UTF-16 decoder passes unpaired surrogates through. A lone low surrogate would then look
 // like a code-page escape and be saved as a raw byte, so every unpaired surrogate becomes
@@ -52,112 +41,33 @@ QString decodeUnicode(QByteArrayView bytes, QStringDecoder::Encoding encoding) {
     return text;
 }
 
-QString absolutePath(const QString& path) {
-    return QFileInfo(path).absoluteFilePath();
-}
-
-#ifdef _WIN32
-
-QByteArray readWholeFile(const QString& path) {
-    QFile file(path);
-    // A folder fails to open here, with the system's "Access is denied".
-    if (!file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly))
-        throw Exception(messages::cannotOpenFile(absolutePath(path), file.errorString()));
-    return file.readAll();
-}
-
-#else
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-private:
-    int fd_;
-};
-
-[[noreturn]] void throwCannotOpen(const QString& path, int errorNumber) {
-    throw Exception(
-        messages::cannotOpenFile(absolutePath(path), messages::systemErrorText(errorNumber)));
-}
-
-QByteArray readWholeFile(const QString& path) {
-    const QByteArray nativePath = QFile::encodeName(path);
-    int fd;
-    do {
-        // Non-blocking, so that opening a pipe without a writer cannot hang the window.
-        fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throwCannotOpen(path, errno);
-    const FileDescriptor file(fd);
-
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        throwCannotOpen(path, errno);
-    if (S_ISDIR(status.st_mode))
-        throwCannotOpen(path, EISDIR);
-    // Only files have an end: a pipe, socket or device such as /dev/zero could be read forever.
-    if (!S_ISREG(status.st_mode))
-        throwCannotOpen(path, EINVAL);
-
-    // One allocation; the loop still copes with a file that changes size while it is read,
-    // and with files that report no size.
-    QByteArray content;
-    const qsizetype chunk = 1 << 16;
-    qsizetype used = 0;
-    content.resize(status.st_size > 0 ? qsizetype(status.st_size) + 1 : chunk);
-    for (;;) {
-        if (used == content.size())
-            content.resize(content.size() + std::max(chunk, content.size() / 2));
-        const ssize_t got = ::read(fd, content.data() + used, size_t(content.size() - used));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throwCannotOpen(path, errno);
-        }
-        if (got == 0)
-            break;
-        used += got;
-    }
-    content.truncate(used);
-    return content;
-}
-
-#endif
-
 }  // namespace
 
 SourceFormat detectSourceFormat(QByteArrayView bytes) {
     if (isRichText(bytes))
         return SourceFormat::RichText;
-    if (bytes.startsWith(QByteArrayView(kUtf16LeMark)))
-        return SourceFormat::Utf16LeMark;
-    if (bytes.startsWith(QByteArrayView(kUtf16BeMark)))
-        return SourceFormat::Utf16BeMark;
-    if (bytes.startsWith(QByteArrayView(kUtf8Mark)))
-        return SourceFormat::Utf8Mark;
+    for (const SourceFormat marked :
+         {SourceFormat::Utf16LeMark, SourceFormat::Utf16BeMark, SourceFormat::Utf8Mark}) {
+        if (bytes.startsWith(byteOrderMark(marked)))
+            return marked;
+    }
     return SourceFormat::CodePage;
 }
 
 QString decodeSourceBytes(QByteArrayView bytes, const CodePage& codePage) {
-    switch (detectSourceFormat(bytes)) {
+    const SourceFormat format = detectSourceFormat(bytes);
+    const QByteArrayView text = bytes.sliced(byteOrderMark(format).size());
+    switch (format) {
         case SourceFormat::RichText:
             return readRichText(bytes, codePage);
         case SourceFormat::Utf16LeMark:
-            return decodeUnicode(bytes.sliced(2), QStringDecoder::Utf16LE);
+            return decodeUnicode(text, QStringDecoder::Utf16LE);
         case SourceFormat::Utf16BeMark:
-            return decodeUnicode(bytes.sliced(2), QStringDecoder::Utf16BE);
+            return decodeUnicode(text, QStringDecoder::Utf16BE);
         case SourceFormat::Utf8Mark:
             // The UTF-8 code page keeps a malformed sequence as escapes of its bytes, so that
             // writing the text back gives the same bytes.
-            return CodePage(CodePage::kUtf8).decode(bytes.sliced(3));
+            return CodePage(CodePage::kUtf8).decode(text);
         case SourceFormat::CodePage:
             break;
     }

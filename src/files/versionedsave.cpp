@@ -1,7 +1,8 @@
 #include "files/versionedsave.h"
 
-#include "files/atomicfile.h"
 #include "files/backupversions.h"
+#include "files/filesystem.h"
+#include "files/paths.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 #include "platform/systemerror.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace norvast {
 
@@ -25,6 +27,12 @@ QString withoutTrailingSeparator(const QString& folder) {
 
 }  // namespace
 
+SavePlan savePlanFor(const QString& folder, const QString& name, QByteArray backupBytes,
+                     QByteArray sourceBytes) {
+    return {SourcePath(folder, name), BackupFolderPath(folder), BackupFilePath(folder, name),
+            std::move(backupBytes), std::move(sourceBytes)};
+}
+
 void saveWithBackup(const SavePlan& plan) {
     // 1. Everything that can refuse the save, before anything changes.
     const ResolvedFile source = resolveFile(plan.source);
@@ -36,9 +44,9 @@ void saveWithBackup(const SavePlan& plan) {
     }
     checkFolderWritable(plan.backupFile, backupFolder);
     if (QFileInfo(plan.backupFile).isDir() && !QFileInfo(plan.backupFile).isSymLink())
-        throw Exception(messages::cannotCreateFile(
-            QDir::toNativeSeparators(QFileInfo(plan.backupFile).absoluteFilePath()),
-            systemerror::text(systemerror::Failure::IsAFolder)));
+        throw Exception(
+            messages::cannotCreateFile(messages::absolutePath(plan.backupFile),
+                                       systemerror::text(systemerror::Failure::IsAFolder)));
     removeStaleTemporaries(backupFolder);
     removeStaleTemporaries(QFileInfo(source.path).path());
 
@@ -75,14 +83,14 @@ void saveWithBackup(const SavePlan& plan) {
         converted->publishOver(source.path);
 }
 
-void restoreFromBackup(const QString& source, const QString& backupFolder,
-                       const QString& backupFile) {
+void restoreFromBackup(const QString& folder, const QString& name) {
+    const QString backupFile = BackupFilePath(folder, name);
     if (!isPlainFile(backupFile) && !QFileInfo(backupFile).isFile())
-        throw Exception(messages::cannotOpenFile(
-            QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath()),
-            systemerror::text(systemerror::Failure::NoSuchFile)));
+        throw Exception(
+            messages::cannotOpenFile(messages::absolutePath(backupFile),
+                                     systemerror::text(systemerror::Failure::NoSuchFile)));
     const std::optional<QByteArray> bytes = readExistingFile(backupFile);
-    saveWithBackup({source, backupFolder, backupFile, *bytes, *bytes});
+    saveWithBackup(savePlanFor(folder, name, *bytes, *bytes));
 }
 
 }  // namespace norvast

@@ -5,7 +5,7 @@
 
 namespace norvast {
 
-// One save of a source file with its backup.
+// One save of a source file with its backup; savePlanFor derives it for a file.
 struct SavePlan {
     QString source;          // the file to replace; a link is followed to the file it names
     QString backupFolder;    // "backup" beside it, made when missing
@@ -13,6 +13,11 @@ struct SavePlan {
     QByteArray backupBytes;  // what backup/NAME holds afterwards
     QByteArray sourceBytes;  // what the source file holds afterwards
 };
+
+// The save of the file `name` in the folder text `folder`, both as the window's labels hold
+// them: the paths as SourcePath, BackupFolderPath and BackupFilePath derive them (paths.h).
+SavePlan savePlanFor(const QString& folder, const QString& name, QByteArray backupBytes,
+                     QByteArray sourceBytes);
 
 // Saves without losing any version that was on disk before:
 // 1. Checks that the source can be replaced (read-only refused) and that backup/NAME can be
@@ -29,9 +34,9 @@ struct SavePlan {
 // system's reason.
 void saveWithBackup(const SavePlan& plan);
 
-// Puts backup/NAME back over the source, keeping the source's current bytes as the next
-// numbered version first. Throws "Cannot open file" when there is no backup/NAME.
-void restoreFromBackup(const QString& source, const QString& backupFolder,
-                       const QString& backupFile);
+// Puts backup/NAME back over the file `name` in `folder` (as savePlanFor takes them), keeping
+// the file's current bytes as the next numbered version first. Throws "Cannot open file" when
+// there is no backup/NAME.
+void restoreFromBackup(const QString& folder, const QString& name);
 
 }  // namespace norvast

@@ -2,9 +2,6 @@
 
 #include <QStringList>
 
-#include <clocale>
-#include <cstdlib>
-
 namespace norvast {
 
 namespace {
@@ -80,30 +77,6 @@ int codePageForLanguage(const QString& language) {
     return 1252;
 }
 
-#ifndef _WIN32
-bool isDefaultLocale(const QString& name) {
-    return name.isEmpty() || name == u"C" || name == u"POSIX";
-}
-
-// The locale the process runs in if it has set one (setlocale(LC_ALL, "") as Qt's application
-// object does); else the one the environment asks for, which also counts when that locale is
-// not installed and setlocale fell back to "C".
-QString systemLocaleName() {
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    const QString active = current ? QString::fromLocal8Bit(current) : QString();
-    if (!isDefaultLocale(active)) {
-        return active;
-    }
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) {
-            return QString::fromLocal8Bit(value);
-        }
-    }
-    return QString();
-}
-#endif
-
 }  // namespace
 
 int CodePage::ansiCodePageForLocale(const QString& localeName) {
@@ -116,11 +89,5 @@ int CodePage::ansiCodePageForLocale(const QString& localeName) {
     }
     return codePageForLanguage(parts.language);
 }
-
-#ifndef _WIN32
-int CodePage::systemNumber() {
-    return ansiCodePageForLocale(systemLocaleName());
-}
-#endif
 
 }  // namespace norvast

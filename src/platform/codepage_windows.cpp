@@ -1,5 +1,3 @@
-#ifdef _WIN32
-
 #include "platform/codepage_converter.h"
 #include "platform/exception.h"
 
@@ -138,8 +136,8 @@ private:
 
 }  // namespace
 
-std::shared_ptr<CodePage::Converter> openCodePageConverter(int number) {
-    return std::make_shared<WindowsConverter>(number);
+std::unique_ptr<CodePage::Converter> openCodePageConverter(int number) {
+    return std::make_unique<WindowsConverter>(number);
 }
 
 int CodePage::systemNumber() {
@@ -147,5 +145,3 @@ int CodePage::systemNumber() {
 }
 
 }  // namespace norvast
-
-#endif  // _WIN32

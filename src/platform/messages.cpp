@@ -1,6 +1,7 @@
 #include "platform/messages.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -41,6 +42,10 @@ QString failedToLoadStream() {
 QString systemErrorText(int errorNumber) {
     // strerror's text follows LC_MESSAGES, so a user sees the reason in the system's language.
     return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+QString absolutePath(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 QString printablePath(const QString& path) {

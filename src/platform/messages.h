@@ -21,6 +21,9 @@ QString failedToLoadStream();
 // The system's description of an errno value ("No such file or directory").
 QString systemErrorText(int errorNumber);
 
+// `path` as messages name a file: absolute, in the platform's separators.
+QString absolutePath(const QString& path);
+
 // `path` in the platform's separators, with every control character written as an escape
 // ("\n", "\t", "\x1b"), so that a file name can neither break a message into lines nor send
 // instructions to a terminal.

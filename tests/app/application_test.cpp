@@ -1,4 +1,4 @@
-#include "platform/widgets/application.h"
+#include "widgets/application.h"
 #include "platform/exception.h"
 #include "support/recordingerrorbox.h"
 

@@ -1,14 +1,15 @@
 #include "app/formbase.h"
 #include "platform/codepage.h"
-#include "platform/widgets/progressbar.h"
-#include "platform/widgets/textview.h"
 #include "support/recordingerrorbox.h"
 #include "support/shownwindow.h"
+#include "widgets/progressbar.h"
+#include "widgets/textview.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -114,7 +115,11 @@ TEST_F(MainWindow, RunConvertsTypedLinesLineForLine) {
     form->rePostFile->setPlainText(QStringLiteral("old\nold\nold\nold\nold"));
     EXPECT_TRUE(form->btnTransFileSave->isEnabled());  // typing does not re-evaluate it
 
+    // The window as it ships pauses 5 ms after each line; other tests turn that off.
+    QElapsedTimer run;
+    run.start();
     QTest::mouseClick(form->btnCommentDelete, Qt::LeftButton);
+    EXPECT_GE(run.elapsed(), 4 * 5);
 
     EXPECT_EQ(form->rePostFile->lines().toStringList(),
               QStringList({"x = 1 ", "", "", "MsgBox \"it's\" & t"}));

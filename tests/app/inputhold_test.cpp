@@ -1,4 +1,4 @@
-#include "platform/widgets/inputhold.h"
+#include "widgets/inputhold.h"
 
 #include <gtest/gtest.h>
 

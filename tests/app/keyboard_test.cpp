@@ -1,9 +1,9 @@
 #include "app/formbase.h"
 #include "app/layout.h"
-#include "platform/widgets/opendialog.h"
-#include "platform/widgets/textview.h"
 #include "support/shownwindow.h"
 #include "support/testsupport.h"
+#include "widgets/opendialog.h"
+#include "widgets/textview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/layout.h"
 #include "app/formbase.h"
 #include "platform/codepage.h"
-#include "platform/widgets/progressbar.h"
 #include "support/shownwindow.h"
+#include "widgets/progressbar.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // answered by the test.
 #include "app/formbase.h"
 #include "platform/codepage.h"
-#include "platform/widgets/opendialog.h"
-#include "platform/widgets/progressbar.h"
-#include "platform/widgets/textview.h"
 #include "support/recordingerrorbox.h"
 #include "support/testsupport.h"
+#include "widgets/opendialog.h"
+#include "widgets/progressbar.h"
+#include "widgets/textview.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         form = std::make_unique<TfrmBase>(CodePage(949));
+        form->setPausePerLineForTesting(std::chrono::milliseconds(0));  // only results count here
         FileOpenDialog::setChooserForTesting([this](const FileOpenDialog::Request& request) {
             requests.push_back(request);
             return nextChoice;

@@ -1,8 +1,8 @@
 #include "app/changedlines.h"
 #include "app/formbase.h"
 #include "platform/lines.h"
-#include "platform/widgets/textview.h"
 #include "support/shownwindow.h"
+#include "widgets/textview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The real file dialog, answered from inside its own modal loop.
-#include "platform/widgets/opendialog.h"
+#include "widgets/opendialog.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "app/formbase.h"
 #include "app/layout.h"
 #include "platform/codepage.h"
-#include "platform/widgets/progressbar.h"
-#include "platform/widgets/textview.h"
 #include "support/scrollbarparts.h"
+#include "widgets/progressbar.h"
+#include "widgets/textview.h"
 #include "xtestinput.h"
 
 #include <gtest/gtest.h>

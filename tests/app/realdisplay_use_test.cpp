@@ -4,11 +4,11 @@
 #include "app/formbase.h"
 #include "app/startup.h"
 #include "platform/codepage.h"
-#include "platform/widgets/opendialog.h"
-#include "platform/widgets/progressbar.h"
-#include "platform/widgets/textview.h"
 #include "realdisplay.h"
 #include "support/testsupport.h"
+#include "widgets/opendialog.h"
+#include "widgets/progressbar.h"
+#include "widgets/textview.h"
 #include "xtestinput.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/widgets/textview.h"
+#include "widgets/textview.h"
 
 #include <gtest/gtest.h>
 

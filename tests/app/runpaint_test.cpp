@@ -1,9 +1,9 @@
 // What a conversion run paints while it holds the window's thread: the progress bar at each
 // step, and nothing else until the run ends.
 #include "app/formbase.h"
-#include "platform/widgets/progressbar.h"
-#include "platform/widgets/textview.h"
 #include "support/shownwindow.h"
+#include "widgets/progressbar.h"
+#include "widgets/textview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/codepage.h"
-#include "platform/widgets/textview.h"
+#include "widgets/textview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "app/viewsync.h"
 #include "app/formbase.h"
 #include "platform/codepage.h"
-#include "platform/widgets/textview.h"
 #include "support/scrollbarparts.h"
 #include "support/shownwindow.h"
+#include "widgets/textview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,8 @@
 #include "clitestsupport.h"
 
 #include "convert/conversionrun.h"
-#include "files/paths.h"
 #include "files/sourceformat.h"
 #include "files/sourceloader.h"
-#include "files/versionedsave.h"
 #include "platform/codepage.h"
 #include "platform/lines.h"
 
@@ -143,17 +141,6 @@ void expectSameFiles(const QString& actualRoot, const QString& expectedRoot) {
     ASSERT_EQ(actualNames, expectedNames);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         EXPECT_EQ(actual.value(it.key()), it.value()) << "bytes of " << utf8(it.key());
-}
-
-void saveAsWindow(const QString& path, const CodePage& codePage) {
-    const SplitPath chosen =
-        splitChosenPath(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    const LoadedSource loaded = loadSource(LoadPath(chosen.folder, chosen.name), codePage);
-    StringLines converted;
-    runConversion(StringLines(loaded.lines), converted, codePage);
-    saveWithBackup({SourcePath(chosen.folder, chosen.name), BackupFolderPath(chosen.folder),
-                    BackupFilePath(chosen.folder, chosen.name), loaded.bytes,
-                    encodeSaveFormat(converted.list(), loaded.format, codePage)});
 }
 
 QByteArray convertedBytes(const QString& path, const CodePage& codePage) {

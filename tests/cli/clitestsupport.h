@@ -56,10 +56,6 @@ QMap<QString, QByteArray> filesBelow(const QString& root);
 // Expects two folders to hold the same files with the same bytes.
 void expectSameFiles(const QString& actualRoot, const QString& expectedRoot);
 
-// What the window does with `path`: load it, convert every line, and save with backup through
-// the core's own functions (paths from the chosen path, the backup folder, backup then source).
-void saveAsWindow(const QString& path, const CodePage& codePage);
-
 // The converted text of `path` in the save format, as the window would write it.
 QByteArray convertedBytes(const QString& path, const CodePage& codePage);
 

@@ -67,8 +67,10 @@ TEST(Filter, CodePageOptionChoosesTheEncodingOfUnmarkedText) {
         const char* codePage;
         QByteArray out;
     };
-    for (const Expected& c :
-         {Expected{"949", "s = \"\xC7\xD1\" \r\n"}, Expected{"1252", "s = \"\xC7\xD1\" \r\n"}}) {
+    for (const Expected& c : {
+             Expected{"949", "s = \"\xC7\xD1\" \r\n"}, Expected{"1252", "s = \"\xC7\xD1\" \r\n"},
+             Expected{"1361", "s = \"\xC7\xD1\" \r\n"},  // Johab: decoded, not cut on its bytes
+         }) {
         const test::CliResult result = runCli({u"--code-page"_s, QLatin1String(c.codePage)}, input);
         EXPECT_EQ(result.exitCode, 0) << c.codePage;
         EXPECT_EQ(result.out, c.out) << c.codePage;

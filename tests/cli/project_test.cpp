@@ -1,13 +1,14 @@
-// norvast-cli over files, folders and .vbp projects: --in-place against the window's save,
-// --check, --diff, and failures that stay with their own file.
+// norvast-cli over files, folders and .vbp projects: --in-place against the same run on each
+// module named alone and against the filter, --check, --diff, and failures that stay with
+// their own file.
 #include "clitestsupport.h"
 #include "support/systemtexts.h"
 
-#include "platform/codepage.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -20,8 +21,9 @@ using test::utf8;
 
 using test::kCodePage949;
 
-// The sample project twice: `work` for the command line, `reference` for the window's save
-// through the core's own functions.
+// The sample project twice: `work` for the run under test, `reference` for what --in-place
+// writes when it is given the modules by name, with no project or folder to read. (The window
+// saves every module as --in-place writes it: windowmatch_test.)
 class SampleProject : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,10 +36,16 @@ protected:
     QString reference() const { return dir_.filePath(u"reference"_s); }
     QString inWork(const QString& name) const { return work() + u'/' + name; }
 
-    // The window's save of each named module in the reference copy.
+    // --in-place on exactly the named modules of the reference copy.
     void saveReference(const QStringList& names) {
+        const test::CliResult result = runCli(inPlaceArguments(names));
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    }
+    QStringList inPlaceArguments(const QStringList& names) const {
+        QStringList arguments = kCodePage949 + QStringList{u"--in-place"_s};
         for (const QString& name : names)
-            test::saveAsWindow(reference() + u'/' + name, CodePage(949));
+            arguments.append(reference() + u'/' + name);
+        return arguments;
     }
 
     std::vector<std::string> inWorkLines(const QStringList& names) const {
@@ -81,7 +89,7 @@ TEST_F(SampleProject, CheckListsAProjectsModulesInItsOrder) {
     EXPECT_EQ(test::checkedFiles(result.out), inWorkLines(kProjectWithComments));
 }
 
-TEST_F(SampleProject, InPlaceWritesWhatTheWindowsSaveWrites) {
+TEST_F(SampleProject, InPlaceWritesTheModulesWithCommentsAsWhenEachIsNamed) {
     const test::CliResult result =
         runCli(kCodePage949 +
                QStringList{u"--in-place"_s, inWork(u"Sample.vbp"_s), inWork(u"Extra.BAS"_s)});
@@ -146,11 +154,11 @@ TEST_F(SampleProject, AReadOnlyFileFailsAloneAndTheOthersAreConverted) {
     EXPECT_NE(result.errLines()[1].find("1 failure;"), std::string::npos);
     EXPECT_EQ(test::readBytes(inWork(readOnly)), before);
 
-    // The window's save of the same file fails the same way, after writing the backup.
+    // A run on the same file alone fails the same way and writes nothing for it.
     QStringList others = kWalkedWithComments;
     others.removeAll(readOnly);
     saveReference(others);
-    EXPECT_ANY_THROW(test::saveAsWindow(reference() + u'/' + readOnly, CodePage(949)));
+    EXPECT_EQ(runCli(inPlaceArguments({readOnly})).exitCode, 2);
     test::expectSameFiles(work(), reference());
 }
 
@@ -261,30 +269,35 @@ TEST(InPlace, RefusesStandardInput) {
     EXPECT_EQ(result.errLines()[0], "norvast-cli: -: standard input cannot be changed in place");
 }
 
-// Each plain and rich text fixture, converted in place and by the window's save.
+// Each plain and rich text fixture converted in place: the file then holds the text the filter
+// writes for it (what the window saves: windowmatch_test) and its backup the file's bytes.
 class InPlaceFixture : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(InPlaceFixture, MatchesTheWindowsSaveByteForByte) {
+TEST_P(InPlaceFixture, WritesTheFiltersTextAndBacksUpTheOriginal) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString name = QString::fromUtf8(GetParam());
     const QString fileName = name.section(u'/', -1);
-    for (const char* copy : {"work", "reference"}) {
-        ASSERT_TRUE(QDir().mkpath(dir.filePath(QLatin1String(copy))));
-        test::writeBytes(dir.filePath(QLatin1String(copy) + u'/' + fileName),
-                         test::fixtureBytes(name));
-    }
-    const QString work = dir.filePath(u"work/"_s + fileName);
-    const QString reference = dir.filePath(u"reference/"_s + fileName);
+    const QByteArray original = test::fixtureBytes(name);
+    for (const char* folder : {"work", "expected/backup"})
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QLatin1String(folder))));
+    test::writeBytes(dir.filePath(u"work/"_s + fileName), original);
 
-    const test::CliResult result = runCli(kCodePage949 + QStringList{u"--in-place"_s, work});
+    const test::CliResult filter = runCli(kCodePage949 + QStringList{test::fixturePath(name)});
+    ASSERT_EQ(filter.exitCode, 0) << filter.err.toStdString();
+    const test::CliResult result =
+        runCli(kCodePage949 + QStringList{u"--in-place"_s, dir.filePath(u"work/"_s + fileName)});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
 
-    // A file that already holds what the save would write is left alone, without a backup;
-    // every other file is saved as the window saves it.
-    if (test::convertedBytes(reference, CodePage(949)) != test::readBytes(reference))
-        test::saveAsWindow(reference, CodePage(949));
-    test::expectSameFiles(dir.filePath(u"work"_s), dir.filePath(u"reference"_s));
+    // A file that already holds that text is left alone, without a backup.
+    const QString expected = dir.filePath(u"expected/"_s);
+    if (filter.out == original) {
+        test::writeBytes(expected + fileName, original);
+    } else {
+        test::writeBytes(expected + fileName, filter.out);
+        test::writeBytes(expected + u"backup/"_s + fileName, original);
+    }
+    test::expectSameFiles(dir.filePath(u"work"_s), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, InPlaceFixture,

@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <ostream>
+#include <utility>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -51,25 +52,25 @@ QByteArray withCrLfBreaks(const QByteArray& bytes) {
 
 class SaveAfterLoad : public test::InTemporaryWorkingFolder {
 protected:
-    SavePlan planFor(const QString& chosen) {
-        const SplitPath split = splitChosenPath(QDir::toNativeSeparators(chosen));
-        return {SourcePath(split.folder, split.name),
-                BackupFolderPath(split.folder),
-                BackupFilePath(split.folder, split.name),
-                {},
-                {}};
+    // The source file's folder and name, as the open dialog's chosen path gives them.
+    SplitPath chosen() const {
+        return splitChosenPath(QDir::toNativeSeparators(pathOf(kSourceName)));
+    }
+
+    SavePlan planFor(QByteArray backupBytes, QByteArray sourceBytes) const {
+        const SplitPath split = chosen();
+        return savePlanFor(split.folder, split.name, std::move(backupBytes),
+                           std::move(sourceBytes));
     }
 
     // Loads the file and saves it unedited: the loaded bytes as the backup, the loaded lines
     // written back in the file's own format as the source.
     SavePlan loadAndSave(const QByteArray& content, const CodePage& codePage) {
-        const QString chosen = pathOf(kSourceName);
-        test::writeBytes(chosen, content);
-        const SplitPath split = splitChosenPath(QDir::toNativeSeparators(chosen));
+        test::writeBytes(pathOf(kSourceName), content);
+        const SplitPath split = chosen();
         const LoadedSource loaded = loadSource(LoadPath(split.folder, split.name), codePage);
-        SavePlan plan = planFor(chosen);
-        plan.backupBytes = loaded.bytes;
-        plan.sourceBytes = encodeSaveFormat(loaded.lines, loaded.format, codePage);
+        const SavePlan plan =
+            planFor(loaded.bytes, encodeSaveFormat(loaded.lines, loaded.format, codePage));
         saveWithBackup(plan);
         return plan;
     }
@@ -130,9 +131,8 @@ TEST_F(SaveAfterLoad, LargeFileComesBackByteForByte) {
 }
 
 TEST_F(SaveAfterLoad, BackupGetsTheOriginalAndTheSourceTheConvertedText) {
-    SavePlan plan = planFor(pathOf(kSourceName));
-    plan.backupBytes = encodeSaveFormat({u"x = 1 ' 주석"_s, u"' 끝"_s}, CodePage(949));
-    plan.sourceBytes = encodeSaveFormat({u"x = 1 "_s, u""_s}, CodePage(949));
+    const SavePlan plan = planFor(encodeSaveFormat({u"x = 1 ' 주석"_s, u"' 끝"_s}, CodePage(949)),
+                                  encodeSaveFormat({u"x = 1 "_s, u""_s}, CodePage(949)));
     saveWithBackup(plan);
     EXPECT_EQ(test::readBytes(plan.backupFile), "x = 1 ' \xC1\xD6\xBC\xAE\r\n' \xB3\xA1\r\n");
     EXPECT_EQ(test::readBytes(plan.source), "x = 1 \r\n\r\n");
@@ -142,9 +142,7 @@ class FailedSave : public SaveAfterLoad {
 protected:
     void SetUp() override {
         SaveAfterLoad::SetUp();
-        paths_ = planFor(pathOf(kSourceName));
-        paths_.backupBytes = "original\r\n";
-        paths_.sourceBytes = "converted\r\n";
+        paths_ = planFor("original\r\n", "converted\r\n");
         test::writeBytes(paths_.source, kSourceBytes);
     }
 

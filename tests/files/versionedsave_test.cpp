@@ -1,8 +1,9 @@
 // The save's promise: no bytes that were on disk before a save are gone after it.
 #include "files/versionedsave.h"
 
-#include "files/atomicfile.h"
 #include "files/backupversions.h"
+#include "files/filesystem.h"
+#include "files/paths.h"
 #include "filetestsupport.h"
 #include "platform/exception.h"
 
@@ -35,6 +36,11 @@ protected:
     QString backup() const { return pathOf(u"backup/m.bas"_s); }
     QString version(int n) const { return numberedVersionPath(backup(), n); }
     QStringList backupEntries() const { return test::entriesOf(pathOf(u"backup"_s)); }
+    // Puts the backup back over the source, named as the open dialog gives it.
+    void restore() const {
+        const SplitPath chosen = splitChosenPath(QDir::toNativeSeparators(source()));
+        restoreFromBackup(chosen.folder, chosen.name);
+    }
 
     QString failureOf(const SavePlan& p) {
         try {
@@ -203,6 +209,8 @@ TEST_F(VersionedSave, ABackupThatIsAFolderIsRefusedBeforeAnyWrite) {
     EXPECT_EQ(backupEntries(), QStringList{u"m.bas"_s});
 }
 
+#endif
+
 // What every regular file below `folder` holds, hidden ones included; links are not followed.
 QSet<QByteArray> contentsBelow(const QString& folder) {
     QSet<QByteArray> contents;
@@ -287,8 +295,11 @@ TEST_F(SaveStepFault, AFailureAtAnyStepLosesNothing) {
     }
 }
 
-// A kill at every step: whatever the killed save left, nothing is lost, and the next save in
-// the folder removes any temporary file the killed one left behind.
+#ifndef _WIN32
+
+// A kill at every step (a child process that ends itself there): whatever the killed save
+// left, nothing is lost, and the next save in the folder removes any temporary file the killed
+// one left behind. Windows has no fork; there the failure test above covers every step.
 TEST_F(SaveStepFault, AKillAtAnyStepLosesNothingAndLeavesNothingForGood) {
     const int steps = stepsOfOneSave();
     for (int killAt = 1; killAt <= steps; ++killAt) {
@@ -320,6 +331,8 @@ TEST_F(SaveStepFault, AKillAtAnyStepLosesNothingAndLeavesNothingForGood) {
     }
 }
 
+#endif
+
 // A temporary file that a running save still holds is not taken away from it.
 TEST_F(VersionedSave, ATemporaryFileInUseIsLeftAlone) {
     test::writeBytes(source(), "x ' c\r\n");
@@ -336,16 +349,14 @@ TEST_F(VersionedSave, ATemporaryFileInUseIsLeftAlone) {
     EXPECT_EQ(test::readBytes(source()), "x \r\n");
 }
 
-#endif
-
 TEST_F(VersionedSave, RestorePutsTheBackupBackAndKeepsTheCurrentBytes) {
     test::writeBytes(source(), "x ' ORIGINAL\r\n");
     saveWithBackup(plan("x ' ORIGINAL\r\n", "x \r\n"));
-    restoreFromBackup(source(), pathOf(u"backup/"_s), backup());
+    restore();
     EXPECT_EQ(test::readBytes(source()), "x ' ORIGINAL\r\n");
     EXPECT_EQ(test::readBytes(backup()), "x ' ORIGINAL\r\n");
     EXPECT_EQ(test::readBytes(version(1)), "x \r\n");
-    restoreFromBackup(source(), pathOf(u"backup/"_s), backup());  // nothing new to keep
+    restore();  // nothing new to keep
     EXPECT_EQ(backupEntries(), QStringList({u"m.bas"_s, u"m.bas.~1~"_s}));
 }
 
@@ -353,7 +364,7 @@ TEST_F(VersionedSave, RestoreWithoutABackupFails) {
     test::writeBytes(source(), "x\r\n");
     QString message = u"no exception"_s;
     try {
-        restoreFromBackup(source(), pathOf(u"backup/"_s), backup());
+        restore();
     } catch (const Exception& e) {
         message = e.message();
     }

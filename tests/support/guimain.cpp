@@ -1,7 +1,7 @@
 // Test entry for window tests: a QApplication on the headless platform unless a display was
 // chosen, and the application title the program sets.
-#include "platform/widgets/application.h"
-#include "platform/widgets/errorbox.h"
+#include "widgets/application.h"
+#include "widgets/errorbox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/errorbox.h"
+#include "widgets/errorbox.h"
 
 #include <QStringList>
 

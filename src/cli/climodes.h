@@ -1,0 +1,62 @@
+#pragma once
+
+#include "cli/clioptions.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace norvast {
+
+class ByteText;
+class CodePage;
+struct DecodedConversion;
+struct RunResult;
+struct ShownText;
+
+// What a run counted, for its summary line.
+struct RunTotals {
+    qint64 filesConverted = 0;  // inputs handled without a failure (with --output: converted)
+    qint64 filesChanged = 0;    // of those, the ones a line of which loses a comment
+    qint64 filesWritten = 0;
+    qint64 filesCopied = 0;  // --output: copied as they are
+    qint64 lines = 0;
+    qint64 linesChanged = 0;
+    qint64 failures = 0;
+};
+
+// What --check or --diff prints for one file, made on its bytes or on its decoded lines (both
+// give the same text); nothing for a file none of whose lines would change.
+struct ChangeReport {
+    QByteArray (*onBytes)(const QString& file, const ByteText& text, const ShownText& shown,
+                          RunResult& run);
+    QByteArray (*onDecoded)(const QString& file, const DecodedConversion& decoded,
+                            const CodePage& codePage);
+};
+
+// Everything that tells one mode from another, one row per mode (climodes.cpp). The runs read
+// their mode's row; only --output has a run of its own (outputrun.h).
+struct ModeTraits {
+    CliMode mode;
+    // Each input stands for the versions in its backup folder (--restore), not for its text.
+    bool readsBackups = false;
+    // "-" (and no PATH) may stand for standard input, which has no name: a mode that changes
+    // files or looks up their backups refuses it.
+    bool takesStandardInput = false;
+    // What it prints is one file's text, so it takes one input at most.
+    bool oneInput = false;
+    bool writesFiles = false;
+    bool printsToOutput = false;
+    // What it prints for each file whose lines would change, instead of the converted text.
+    const ChangeReport* report = nullptr;
+    // Exit code 1 when any file holds a comment.
+    bool exitsOneOnComments = false;
+    // Its last line on standard error; none without one.
+    QString (*summary)(const RunTotals& totals) = nullptr;
+};
+
+const ModeTraits& modeTraits(CliMode mode);
+
+// How many threads handle the files of a run in `mode`.
+int workerThreads(const ModeTraits& mode);
+
+}  // namespace norvast

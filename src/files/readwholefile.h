@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace norvast {
+
+// The whole content of the regular file at `path`, as it is when read. Throws "Cannot open
+// file" with the system's reason for anything that is not a readable file: a missing file, a
+// folder, and (where the platform can tell) a pipe, socket or device that could be read forever.
+QByteArray readWholeFile(const QString& path);
+
+}  // namespace norvast
