@@ -96,6 +96,11 @@ bool isPlainFile(const QString& path) {
     return info.isFile() && !info.isSymLink();
 }
 
+bool isLink(const QString& path) {
+    const DWORD attributes = GetFileAttributesW(native(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 // The file stays open from its creation until it has its final name, and it is opened without
 // delete sharing: removeStaleTemporaries in another save (another thread or process) cannot
 // remove it meanwhile. It is renamed through its own handle for the same reason.

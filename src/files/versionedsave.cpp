@@ -38,6 +38,11 @@ void saveWithBackup(const SavePlan& plan) {
     const ResolvedFile source = resolveFile(plan.source);
     checkReplaceable(plan.source, source);
     const QString backupFolder = withoutTrailingSeparator(plan.backupFolder);
+    // A linked backup folder would take the backups, and the renames aside, out of the tree.
+    if (isLink(backupFolder))
+        throw Exception(
+            messages::cannotCreateFile(messages::absolutePath(backupFolder),
+                                       systemerror::text(systemerror::Failure::IsALink)));
     if (!QFileInfo(backupFolder).isDir()) {
         beforeSaveStep("mkdir");
         makeFolder(backupFolder);
@@ -85,6 +90,10 @@ void saveWithBackup(const SavePlan& plan) {
 
 void restoreFromBackup(const QString& folder, const QString& name) {
     const QString backupFile = BackupFilePath(folder, name);
+    // A link there could hand any file's bytes to the source, whoever may read that file.
+    if (isLink(backupFile))
+        throw Exception(messages::cannotOpenFile(messages::absolutePath(backupFile),
+                                                 systemerror::text(systemerror::Failure::IsALink)));
     if (!isPlainFile(backupFile) && !QFileInfo(backupFile).isFile())
         throw Exception(
             messages::cannotOpenFile(messages::absolutePath(backupFile),

@@ -21,7 +21,8 @@ SavePlan savePlanFor(const QString& folder, const QString& name, QByteArray back
 
 // Saves without losing any version that was on disk before:
 // 1. Checks that the source can be replaced (read-only refused) and that backup/NAME can be
-//    written; makes the backup folder. A refused save changes nothing.
+//    written; makes the backup folder. A backup folder that is a link is refused. A refused
+//    save changes nothing.
 // 2. Writes and flushes every new file before anything is renamed, so that a full disk
 //    changes nothing either.
 // 3. Moves an existing backup/NAME whose bytes differ (or a link standing there) aside to the
@@ -36,7 +37,7 @@ void saveWithBackup(const SavePlan& plan);
 
 // Puts backup/NAME back over the file `name` in `folder` (as savePlanFor takes them), keeping
 // the file's current bytes as the next numbered version first. Throws "Cannot open file" when
-// there is no backup/NAME.
+// there is no backup/NAME or it is a link.
 void restoreFromBackup(const QString& folder, const QString& name);
 
 }  // namespace norvast

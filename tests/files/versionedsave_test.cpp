@@ -209,6 +209,54 @@ TEST_F(VersionedSave, ABackupThatIsAFolderIsRefusedBeforeAnyWrite) {
     EXPECT_EQ(backupEntries(), QStringList{u"m.bas"_s});
 }
 
+// Something other than a folder stands at "backup"; `make` puts it there.
+struct BackupFolderCase {
+    const char* name;
+    void (*make)(const QString& backupFolder, const QString& elsewhere);
+    const char* message;  // %1: the backup folder
+};
+
+class BackupFolderNotAFolder : public VersionedSave,
+                               public ::testing::WithParamInterface<BackupFolderCase> {};
+
+// Seen in use: a backup folder linked to another folder had a same-named file there renamed
+// and replaced.
+TEST_P(BackupFolderNotAFolder, IsRefusedAndNothingChanges) {
+    const QString elsewhere = pathOf(u"elsewhere"_s);
+    ASSERT_TRUE(QDir(root()).mkdir(u"elsewhere"_s));
+    test::writeBytes(elsewhere + u"/m.bas"_s, "theirs ' keep\r\n");
+    GetParam().make(pathOf(u"backup"_s), elsewhere);
+    test::writeBytes(source(), "x ' c\r\n");
+
+    EXPECT_EQ(failureOf(plan("x ' c\r\n", "x \r\n")),
+              QString::fromUtf8(GetParam().message).arg(pathOf(u"backup"_s)));
+
+    EXPECT_EQ(test::readBytes(source()), "x ' c\r\n");
+    EXPECT_EQ(test::entriesOf(elsewhere), QStringList{u"m.bas"_s});
+    EXPECT_EQ(test::readBytes(elsewhere + u"/m.bas"_s), "theirs ' keep\r\n");
+    EXPECT_EQ(test::entriesOf(root()), QStringList({u"backup"_s, u"elsewhere"_s, u"m.bas"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, BackupFolderNotAFolder,
+    ::testing::Values(
+        BackupFolderCase{"LinkToAFolder",
+                         [](const QString& backupFolder, const QString& elsewhere) {
+                             makeLink(elsewhere, backupFolder);
+                         },
+                         "Cannot create file \"%1\". Too many levels of symbolic links"},
+        BackupFolderCase{"DanglingLink",
+                         [](const QString& backupFolder, const QString& elsewhere) {
+                             makeLink(elsewhere + u"/gone"_s, backupFolder);
+                         },
+                         "Cannot create file \"%1\". Too many levels of symbolic links"},
+        BackupFolderCase{"File",
+                         [](const QString& backupFolder, const QString&) {
+                             test::writeBytes(backupFolder, "a file named backup\r\n");
+                         },
+                         "Unable to create directory \"%1\". File exists"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 #endif
 
 // What every regular file below `folder` holds, hidden ones included; links are not followed.
