@@ -86,6 +86,11 @@ QString linkedFolderNotCopied(const QString& absolutePath) {
         .arg(messages::printablePath(absolutePath));
 }
 
+QString linkedFileSkipped(const QString& absolutePath) {
+    return QStringLiteral("\"%1\" is a link to a file and is skipped")
+        .arg(messages::printablePath(absolutePath));
+}
+
 QString noInput() {
     return QStringLiteral("no PATH given and standard input is a terminal");
 }

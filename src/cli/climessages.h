@@ -24,6 +24,7 @@ QString standardInputToOutput();
 QString missingProjectFile(const QString& projectLine, const QString& absolutePath);
 QString absoluteProjectPath(const QString& projectLine);
 QString linkedFolderNotCopied(const QString& absolutePath);
+QString linkedFileSkipped(const QString& absolutePath);
 QString noInput();
 
 }  // namespace norvast::climessages

@@ -3,6 +3,7 @@
 #include "cli/climessages.h"
 #include "cli/undecodablenames.h"
 #include "cli/vbpproject.h"
+#include "files/filesystem.h"
 #include "files/sourceloader.h"
 #include "platform/exception.h"
 
@@ -127,7 +128,12 @@ private:
                 if (!entry.isSymLink() && !isBackupFolder(entry))
                     addFolder(path, relative + entry.fileName() + u'/');
             } else if (isModuleFile(entry) && !excluded_.matches(relative + entry.fileName())) {
-                addFile(path, path);
+                // A linked file may lie outside the folder; only a link the user names is
+                // followed.
+                if (isLink(path))
+                    addError(path, climessages::linkedFileSkipped(entry.absoluteFilePath()));
+                else
+                    addFile(path, path);
             }
         }
         for (const UndecodableName& entry : undecodableNames(folder)) {
