@@ -91,6 +91,16 @@ QString linkedFileSkipped(const QString& absolutePath) {
         .arg(messages::printablePath(absolutePath));
 }
 
+QString linkedFileNotCopied(const QString& absolutePath) {
+    return QStringLiteral("\"%1\" is a link to a file and is not copied")
+        .arg(messages::printablePath(absolutePath));
+}
+
+QString linkOutOfProject(const QString& named, const QString& target) {
+    return QStringLiteral("\"%1\" leads through a link to \"%2\", outside the project's tree")
+        .arg(messages::printablePath(named), messages::printablePath(target));
+}
+
 QString noInput() {
     return QStringLiteral("no PATH given and standard input is a terminal");
 }

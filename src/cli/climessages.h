@@ -25,6 +25,8 @@ QString missingProjectFile(const QString& projectLine, const QString& absolutePa
 QString absoluteProjectPath(const QString& projectLine);
 QString linkedFolderNotCopied(const QString& absolutePath);
 QString linkedFileSkipped(const QString& absolutePath);
+QString linkedFileNotCopied(const QString& absolutePath);
+QString linkOutOfProject(const QString& named, const QString& target);
 QString noInput();
 
 }  // namespace norvast::climessages

@@ -124,6 +124,104 @@ TEST_F(LinkOutOfTheTree, RestoreRefusesALinkAtTheBackup) {
     EXPECT_TRUE(QFileInfo(path(u"project/backup/m.bas"_s)).isSymLink());
 }
 
+// Whether any file below `folder` holds the private file's bytes, as they are or converted.
+bool holdsTheSecret(const QString& folder) {
+    for (const QByteArray& bytes : test::filesBelow(folder)) {
+        if (bytes.startsWith("key = 1"))
+            return true;
+    }
+    return false;
+}
+
+// Seen in use: --output copied a linked private key from outside the project into the
+// hand-out without a word.
+TEST_F(LinkOutOfTheTree, OutputReportsALinkedFileInAMirroredFolder) {
+    linkToSecret(u"project/id_rsa"_s);
+
+    const test::CliResult result = cli({u"--output"_s, u"out"_s, u"project"_s});
+
+    EXPECT_EQ(result.exitCode, 2);
+    ASSERT_FALSE(result.errLines().empty());
+    EXPECT_EQ(result.errLines()[0], linkFailure(u"project/id_rsa"_s, path(u"project/id_rsa"_s),
+                                                "is a link to a file and is not copied"));
+    EXPECT_EQ(test::entriesOf(path(u"out"_s)), QStringList{u"m.bas"_s});
+    EXPECT_FALSE(holdsTheSecret(path(u"out"_s)));
+    expectOutsideUntouched();
+}
+
+// A project in tree/App whose tree (the folder of everything it lists) is "tree"; `make`
+// adds what the case needs, `entry` is its project line 2.
+struct ProjectLinkCase {
+    const char* name;
+    void (*make)(const QString& root);
+    const char* entry;
+    const char* failure;  // the failure line after "norvast-cli: ", %1 the root; "" for none
+};
+
+void link(const QString& target, const QString& at) {
+    QDir().mkpath(QFileInfo(at).path());
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()),
+              0);
+}
+
+class ProjectEntryThroughALink : public LinkOutOfTheTree,
+                                 public ::testing::WithParamInterface<ProjectLinkCase> {};
+
+TEST_P(ProjectEntryThroughALink, IsCopiedOnlyWhenItStaysInTheProjectsTree) {
+    write(u"tree/App/Project.vbp"_s, "Type=Exe\r\n" + QByteArray(GetParam().entry) +
+                                         "\r\nModule=M; m.bas\r\nModule=G; ..\\Shared\\g.bas\r\n");
+    write(u"tree/App/m.bas"_s, "x = 1 ' mine\r\n");
+    write(u"tree/Shared/g.bas"_s, "g = 1 ' shared\r\n");
+    GetParam().make(dir_.path());
+
+    const test::CliResult result = cli({u"--output"_s, u"out"_s, u"tree/App/Project.vbp"_s});
+
+    const std::string failure = GetParam().failure;
+    if (failure.empty()) {
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    } else {
+        EXPECT_EQ(result.exitCode, 2);
+        ASSERT_FALSE(result.errLines().empty());
+        EXPECT_EQ(result.errLines()[0],
+                  "norvast-cli: " + QString::fromUtf8(failure).arg(dir_.path()).toStdString());
+    }
+    EXPECT_TRUE(QFileInfo(path(u"out/App/m.bas"_s)).isFile());
+    EXPECT_TRUE(QFileInfo(path(u"out/Shared/g.bas"_s)).isFile());
+    EXPECT_FALSE(holdsTheSecret(path(u"out"_s)));
+    expectOutsideUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ProjectEntryThroughALink,
+    ::testing::Values(
+        ProjectLinkCase{"LinkedSource",
+                        [](const QString& root) {
+                            link(root + u"/outside/secret.bas"_s, root + u"/tree/App/s.bas"_s);
+                        },
+                        "Module=S; s.bas",
+                        "tree/App/Project.vbp:2: \"Module=S; s.bas\" leads through a link to "
+                        "\"%1/outside/secret.bas\", "
+                        "outside the project's tree"},
+        ProjectLinkCase{
+            "LinkedFolderOnTheWay",
+            [](const QString& root) { link(root + u"/outside"_s, root + u"/tree/Vendor"_s); },
+            "Module=S; ..\\Vendor\\secret.bas",
+            "tree/App/Project.vbp:2: \"Module=S; ..\\Vendor\\secret.bas\" leads through a link to "
+            "\"%1/outside/secret.bas\", outside the project's tree"},
+        ProjectLinkCase{"LinkedCompanion",
+                        [](const QString& root) {
+                            test::writeBytes(root + u"/tree/App/f.frm"_s, "VERSION 5.00\r\n");
+                            link(root + u"/outside/secret.bas"_s, root + u"/tree/App/f.frx"_s);
+                        },
+                        "Form=f.frm",
+                        "tree/App/f.frx: \"%1/tree/App/f.frx\" leads through a link to "
+                        "\"%1/outside/secret.bas\", outside the project's tree"},
+        ProjectLinkCase{
+            "LinkInsideTheTree",
+            [](const QString& root) { link(u"m.bas"_s, root + u"/tree/App/alias.bas"_s); },
+            "Module=A; alias.bas", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace norvast
 
