@@ -81,6 +81,11 @@ QString absoluteProjectPath(const QString& projectLine) {
         .arg(messages::printablePath(projectLine));
 }
 
+QString controlCharacterInProjectPath(const QString& projectLine) {
+    return QStringLiteral("\"%1\" names a path with a control character")
+        .arg(messages::printablePath(projectLine));
+}
+
 QString linkedFolderNotCopied(const QString& absolutePath) {
     return QStringLiteral("\"%1\" is a link to a folder and is not copied")
         .arg(messages::printablePath(absolutePath));

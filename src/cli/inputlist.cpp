@@ -145,14 +145,20 @@ private:
     }
 
     void addProject(const QString& projectPath) {
-        QStringList modules;
+        std::vector<ProjectFileEntry> entries;
         try {
-            modules = projectModulePaths(loadSourceLines(projectPath, codePage_));
+            entries = projectModuleEntries(loadSourceLines(projectPath, codePage_));
         } catch (const Exception& error) {
             addError(projectPath, error.message());
             return;
         }
-        for (const QString& module : modules) {
+        for (const ProjectFileEntry& entry : entries) {
+            const QString& module = entry.path;
+            if (hasControlCharacter(module)) {
+                addError(projectPath + u':' + QString::number(entry.lineNumber),
+                         climessages::controlCharacterInProjectPath(entry.line));
+                continue;
+            }
             const QString path = resolveModulePath(projectPath, module);
             if (!isProjectSource(module)) {
                 addError(path, climessages::notASourceFile(module));

@@ -221,7 +221,8 @@ private:
                                        const std::vector<ProjectFileEntry>& entries) {
         QString tree = cleanAbsolute(QFileInfo(projectPath).path());
         for (const ProjectFileEntry& entry : entries) {
-            if (!QDir::isAbsolutePath(entry.path) && !tree.isEmpty())
+            if (!QDir::isAbsolutePath(entry.path) && !hasControlCharacter(entry.path) &&
+                !tree.isEmpty())
                 tree = commonFolder(
                     tree, QFileInfo(resolveModulePath(projectPath, entry.path)).absolutePath());
         }
@@ -242,6 +243,10 @@ private:
     void addProjectEntry(const QString& projectPath, const QString& projectFolder,
                          const QString& linkFreeTree, const ProjectFileEntry& entry) {
         const QString where = projectPath + u':' + QString::number(entry.lineNumber);
+        if (hasControlCharacter(entry.path)) {
+            problem(where, climessages::controlCharacterInProjectPath(entry.line));
+            return;
+        }
         if (QDir::isAbsolutePath(entry.path)) {
             // The project's text is copied unchanged, so it would still name the original.
             problem(where, climessages::absoluteProjectPath(entry.line));
