@@ -34,7 +34,7 @@ protected:
     }
     QString source() const { return pathOf(u"m.bas"_s); }
     QString backup() const { return pathOf(u"backup/m.bas"_s); }
-    QString version(int n) const { return numberedVersionPath(backup(), n); }
+    QString version(qint64 n) const { return numberedVersionPath(backup(), n); }
     QStringList backupEntries() const { return test::entriesOf(pathOf(u"backup"_s)); }
     // Puts the backup back over the source, named as the open dialog gives it.
     void restore() const {
@@ -110,6 +110,21 @@ TEST_F(VersionedSave, NumbersContinueAfterTheHighestAndIgnoreOtherNames) {
     saveWithBackup(plan("new\r\n", "converted\r\n"));
     EXPECT_EQ(test::readBytes(version(8)), "older\r\n");
     EXPECT_EQ(test::readBytes(version(7)), "seventh\r\n");
+}
+
+// Seen in use: after NAME.~2147483647~ the next version was NAME.~-2147483648~, which the
+// listing did not show.
+TEST_F(VersionedSave, NumbersGoOnPastTheLargest32BitNumberAndAreListed) {
+    ASSERT_TRUE(QDir(root()).mkdir(u"backup"_s));
+    test::writeBytes(source(), "new\r\n");
+    test::writeBytes(backup(), "older\r\n");
+    test::writeBytes(version(2147483647), "highest\r\n");
+    saveWithBackup(plan("new\r\n", "converted\r\n"));
+    EXPECT_EQ(test::readBytes(version(2147483648)), "older\r\n");
+    const std::vector<BackupVersion> listed = listBackupVersions(backup());
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[1].number, 2147483648);
+    EXPECT_EQ(listed[2].number, 2147483647);
 }
 
 #ifndef _WIN32
