@@ -33,7 +33,7 @@ SavePlan savePlanFor(const QString& folder, const QString& name, QByteArray back
             std::move(backupBytes), std::move(sourceBytes)};
 }
 
-void saveWithBackup(const SavePlan& plan) {
+bool saveWithBackup(const SavePlan& plan) {
     // 1. Everything that can refuse the save, before anything changes.
     const ResolvedFile source = resolveFile(plan.source);
     checkReplaceable(plan.source, source);
@@ -86,9 +86,10 @@ void saveWithBackup(const SavePlan& plan) {
         backup->publishAsNew(plan.backupFile);
     if (converted)
         converted->publishOver(source.path);
+    return backup || kept || converted;
 }
 
-void restoreFromBackup(const QString& folder, const QString& name) {
+bool restoreFromBackup(const QString& folder, const QString& name) {
     const QString backupFile = BackupFilePath(folder, name);
     // A link there could hand any file's bytes to the source, whoever may read that file.
     if (isLink(backupFile))
@@ -99,7 +100,7 @@ void restoreFromBackup(const QString& folder, const QString& name) {
             messages::cannotOpenFile(messages::absolutePath(backupFile),
                                      systemerror::text(systemerror::Failure::NoSuchFile)));
     const std::optional<QByteArray> bytes = readExistingFile(backupFile);
-    saveWithBackup(savePlanFor(folder, name, *bytes, *bytes));
+    return saveWithBackup(savePlanFor(folder, name, *bytes, *bytes));
 }
 
 }  // namespace norvast

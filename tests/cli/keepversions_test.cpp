@@ -248,6 +248,12 @@ TEST_F(KeepVersions, RestoreBringsBackTheOriginalAndListsTheVersions) {
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
     EXPECT_EQ(read(u"m.bas"_s), "x = 1 ' ORIGINAL\r\n");
     EXPECT_EQ(read(u"backup/m.bas.~1~"_s), "x = 1 \r\n");
+    EXPECT_NE(restored.err.indexOf("1 file restored"), -1) << restored.err.toStdString();
+    // Seen in use: a second restore, which has nothing left to do, said "1 file restored".
+    const test::CliResult again = cli({u"--restore"_s, u"m.bas"_s});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_NE(again.err.indexOf("0 files restored"), -1) << again.err.toStdString();
+    EXPECT_EQ(test::entriesOf(path(u"backup"_s)), QStringList({u"m.bas"_s, u"m.bas.~1~"_s}));
 
     const test::CliResult listed = cli({u"--restore"_s, u"--list"_s, u"m.bas"_s});
     EXPECT_EQ(listed.exitCode, 0);
