@@ -3,7 +3,9 @@
 // of the same bytes for apostrophes (the least any comment finder must do). The window's run
 // has a benchmark of its own (norvast-window-benchmark), which shows the window.
 #include "convert/linecomment.h"
-#include "generatedmodule.h"
+#include "platform/codepage.h"
+#include "platform/lines.h"
+#include "testdata/modulegenerator.h"
 
 #include <QElapsedTimer>
 
@@ -14,7 +16,18 @@
 namespace {
 
 using norvast::DeleteLineComment;
-using norvast::bench::generateModule;
+
+// The CP949 lines, without their breaks, of the largest module VB6 accepts.
+std::vector<QByteArray> largestModuleLines() {
+    const norvast::CodePage codePage(949);
+    const QByteArray module = norvast::testdata::generateModule(
+        {949, norvast::SourceFormat::CodePage, 7, norvast::testdata::kLargestModuleLines,
+         norvast::testdata::ModuleKind::Saved});
+    std::vector<QByteArray> lines;
+    for (const QString& line : norvast::splitLines(codePage.decode(module)))
+        lines.push_back(codePage.encode(line));
+    return lines;
+}
 
 double ruleSeconds(const std::vector<QByteArray>& lines, int rounds, size_t& keptBytes) {
     QElapsedTimer timer;
@@ -38,7 +51,7 @@ double memchrSeconds(const std::vector<QByteArray>& lines, int rounds, size_t& f
 }
 
 void benchmarkRule() {
-    const std::vector<QByteArray> lines = generateModule(65534);
+    const std::vector<QByteArray> lines = largestModuleLines();
     size_t bytes = 0;
     for (const QByteArray& line : lines)
         bytes += size_t(line.size());

@@ -9,9 +9,10 @@
 // asked for, wall / pauses alone shows what the window adds to what this machine's sleep costs.
 // With RUNS = 1 the window's run is timed once and nothing else.
 #include "app/formbase.h"
-#include "generatedmodule.h"
 #include "platform/codepage.h"
+#include "platform/lines.h"
 #include "platform/precisepauses.h"
+#include "testdata/modulegenerator.h"
 #include "widgets/progressbar.h"
 #include "widgets/textview.h"
 
@@ -103,7 +104,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const int lineCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+    const int lineCount = argc > 1 ? std::max(2, std::atoi(argv[1])) : 2000;  // with its header
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     const norvast::CodePage codePage(949);
@@ -113,10 +114,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the window was not exposed\n");
         return 1;
     }
-    QStringList text;
-    for (const QByteArray& line : norvast::bench::generateModule(lineCount))
-        text.append(codePage.decode(line));
-    form.rePreFile->setLines(text);
+    const QByteArray module = norvast::testdata::generateModule(
+        {949, norvast::SourceFormat::CodePage, 7, lineCount, norvast::testdata::ModuleKind::Saved});
+    form.rePreFile->setLines(norvast::splitLines(codePage.decode(module)));
 
     std::vector<double> window;
     std::vector<double> pauses;

@@ -4,6 +4,7 @@
 #include "cli/linediff.h"
 #include "cli/savenotes.h"
 #include "convert/bytetext.h"
+#include "files/sourceformat.h"
 #include "platform/codepagetable.h"
 
 #include <vector>
@@ -19,14 +20,13 @@ void decodeInto(const ByteText& text, qsizetype from, qsizetype to, const ShownT
     out.resize(0);
     switch (text.units()) {
         case TextUnits::Bytes:
-            if (shown.table != nullptr &&
-                shown.table->decode(text.bytes(from, to), out, shown.codePage))
+            if (shown.table != nullptr && shown.table->decode(text.bytes(from, to), out))
                 return;
             break;
         case TextUnits::Utf8: {
             const QByteArrayView bytes = text.bytes(from, to);
             // fromUtf8 would drop a leading U+FEFF, which is text here.
-            if (bytes.isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF")) {
+            if (bytes.isValidUtf8() && !bytes.startsWith(byteOrderMark(SourceFormat::Utf8Mark))) {
                 out = QString::fromUtf8(bytes);
                 return;
             }

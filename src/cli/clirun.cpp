@@ -49,8 +49,9 @@ SplitPath chosenPath(const QString& filePath) {
     return splitChosenPath(QDir::toNativeSeparators(QFileInfo(filePath).absoluteFilePath()));
 }
 
-// A converter serves one thread at a time, so each worker opens its own on first use: the
-// code page of the run, and the UTF-8 one for files in UTF-8.
+// The code pages a worker converts with, made on its first use: the run's, and the UTF-8 one
+// for files in UTF-8. (A CodePage may be shared between threads; a worker pool that passes no
+// state to its workers can replace this with two members of the run.)
 struct WorkerCodePages {
     std::optional<CodePage> codePage;
     std::optional<CodePage> utf8;
@@ -247,7 +248,7 @@ private:
     const CliOptions& options_;
     const ModeTraits& mode_;
     const CliStreams& streams_;
-    const CodePage& codePage_;  // the main thread's
+    const CodePage& codePage_;
     // The code page's table for the many short pieces --check and --diff show: made once, by
     // the first worker that needs it, and only read after that.
     mutable std::once_flag tableMade_;

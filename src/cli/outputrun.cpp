@@ -32,7 +32,7 @@ struct FileOutcome {
     RunResult run;
 };
 
-// A converter serves one thread at a time, so each worker opens its own on first use.
+// The code page a worker converts with, made on its first use.
 using WorkerCodePage = std::optional<CodePage>;
 
 bool isSameOrInside(const QString& path, const QString& folder) {

@@ -3,25 +3,19 @@
 #include "convert/bytetext.h"
 #include "files/sourceformat.h"
 #include "files/sourceloader.h"
+#include "platform/linebreaks.h"
 
 namespace norvast {
 
 namespace {
 
-bool isBreak(QChar c) {
-    return c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029';
-}
-
 // Whether any line break is other than CR LF.
-bool hasOtherLineEnds(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isBreak(text[i]))
-            continue;
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            ++i;
-            continue;
-        }
-        return true;
+bool hasOtherLineEnds(QStringView text) {
+    for (qsizetype at = 0; at < text.size();) {
+        const LineBreak lineBreak = nextLineBreak(text, at);
+        if (lineBreak.length > 0 && !lineBreak.isCrLf())
+            return true;
+        at = lineBreak.at + lineBreak.length;
     }
     return false;
 }
@@ -47,7 +41,7 @@ QStringList saveChangeNotes(const LoadedSource& source, const CodePage& codePage
     const QString text = decodeSourceBytes(source.bytes, codePage);
     SaveChanges changes;
     changes.otherLineEnds = hasOtherLineEnds(text);
-    changes.finalBreakAdded = !text.isEmpty() && !isBreak(text.back());
+    changes.finalBreakAdded = !text.isEmpty() && !isLineBreak(text.back().unicode());
     changes.bytesReplaced = encodeText(text, source.format, codePage) != source.bytes;
     return saveChangeNotes(changes);
 }

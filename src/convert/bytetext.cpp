@@ -1,14 +1,14 @@
 #include "convert/bytetext.h"
 
 #include "platform/codepage.h"
+#include "platform/linebreaks.h"
+#include "platform/utf16bytes.h"
 
 #include <cstring>
 
 namespace norvast {
 
 namespace {
-
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 // Code pages whose 8-bit text is scanned as bytes: in each, CR, LF, space, the double quote
 // and the apostrophe are always characters of their own (never a trail byte), and no
@@ -32,24 +32,6 @@ bool isScannedCodePage(int codePage) {
     }
     return (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28599) ||
            codePage == 28603 || codePage == 28605;
-}
-
-qsizetype markSize(SourceFormat format) {
-    switch (format) {
-        case SourceFormat::Utf8Mark:
-            return 3;
-        case SourceFormat::Utf16LeMark:
-        case SourceFormat::Utf16BeMark:
-            return 2;
-        case SourceFormat::CodePage:
-        case SourceFormat::RichText:
-            break;
-    }
-    return 0;
-}
-
-bool isUtf16Break(char16_t unit) {
-    return unit == u'\r' || unit == u'\n' || unit == u'\u2028' || unit == u'\u2029';
 }
 
 // Where `byte` next stands at or after `from`, or `size` when it does not; `cache` keeps the
@@ -85,7 +67,7 @@ std::optional<TextUnits> textUnitsFor(SourceFormat format, int codePage) {
 }
 
 ByteText::ByteText(QByteArrayView bytes, SourceFormat format, TextUnits units)
-    : text_(bytes.sliced(markSize(format))), format_(format), units_(units) {
+    : text_(bytes.sliced(byteOrderMark(format).size())), format_(format), units_(units) {
     if (isUtf16()) {
         // Loading makes an odd last byte U+FFFD, except when it is all the text: then the
         // text is empty.
@@ -100,44 +82,41 @@ ByteText::ByteText(QByteArrayView bytes, SourceFormat format, TextUnits units)
 char16_t ByteText::unitAt(qsizetype index) const {
     if (oddByte_ && index == size_ - 1)
         return u'\uFFFD';
-    const auto* unit = reinterpret_cast<const unsigned char*>(text_.data()) + 2 * index;
-    return units_ == TextUnits::Utf16Be ? char16_t(unit[0] << 8 | unit[1])
-                                        : char16_t(unit[1] << 8 | unit[0]);
+    return readUtf16Unit(reinterpret_cast<const unsigned char*>(text_.data()) + 2 * index,
+                         units_ == TextUnits::Utf16Be);
 }
 
-ByteText::Break ByteText::nextBreak(qsizetype from) const {
-    if (isUtf16()) {
-        for (qsizetype i = from; i < size_; ++i) {
-            const char16_t unit = unitAt(i);
-            if (!isUtf16Break(unit))
-                continue;
-            const bool pair = unit == u'\r' && i + 1 < size_ && unitAt(i + 1) == u'\n';
-            return {i, pair ? 2 : 1};
-        }
-        return {size_, 0};
-    }
+LineBreak ByteText::nextBreak(qsizetype from) const {
+    if (isUtf16())
+        return nextLineBreak(from, size_, [this](qsizetype i) { return unitAt(i); });
 
+    // The same breaks found with memchr: CR and LF, and in UTF-8 the separators' bytes, which
+    // share their first two.
+    static_assert(kUtf8LineSeparator[0] == kUtf8ParagraphSeparator[0] &&
+                  kUtf8LineSeparator[1] == kUtf8ParagraphSeparator[1]);
     const char* data = text_.data();
     const qsizetype cr = nextByte(data, size_, '\r', from, nextCr_);
     const qsizetype lf = nextByte(data, size_, '\n', from, nextLf_);
     qsizetype separator = size_;
     if (units_ == TextUnits::Utf8) {
-        // E2 80 A8 and E2 80 A9; an E2 that starts anything else is searched past.
+        // A lead byte that starts anything else is searched past.
         if (nextSeparator_ < from) {
             qsizetype search = from;
             for (;;) {
-                const void* found = std::memchr(data + search, '\xE2', size_t(size_ - search));
+                const void* found =
+                    std::memchr(data + search, kUtf8LineSeparator[0], size_t(size_ - search));
                 if (found == nullptr) {
                     nextSeparator_ = size_;
                     break;
                 }
-                const qsizetype e2 = static_cast<const char*>(found) - data;
-                if (e2 + 2 < size_ && data[e2 + 1] == '\x80' &&
-                    (data[e2 + 2] == '\xA8' || data[e2 + 2] == '\xA9')) {
-                    nextSeparator_ = e2;
+                const qsizetype lead = static_cast<const char*>(found) - data;
+                if (lead + 2 < size_ && data[lead + 1] == kUtf8LineSeparator[1] &&
+                    (data[lead + 2] == kUtf8LineSeparator[2] ||
+                     data[lead + 2] == kUtf8ParagraphSeparator[2])) {
+                    nextSeparator_ = lead;
                     break;
                 }
-                search = e2 + 1;
+                search = lead + 1;
             }
         }
         separator = nextSeparator_;
@@ -146,7 +125,7 @@ ByteText::Break ByteText::nextBreak(qsizetype from) const {
     if (at == size_)
         return {size_, 0};
     if (at == separator)
-        return {at, 3};
+        return {at, qsizetype(kUtf8LineSeparator.size())};
     return {at, at == cr && at + 1 < size_ && data[at + 1] == '\n' ? 2 : 1};
 }
 
@@ -169,14 +148,15 @@ void ByteText::appendUnits(QByteArray& out, qsizetype from, qsizetype to) const 
         out.append(text_.sliced(from, to - from));
         return;
     }
-    const bool bigEndian = units_ == TextUnits::Utf16Be;
-    for (qsizetype i = from; i < to; ++i) {
-        const char16_t unit = loadedUnitAt(i);
-        const char high = char(unit >> 8);
-        const char low = char(unit & 0xFF);
-        out.append(bigEndian ? high : low);
-        out.append(bigEndian ? low : high);
-    }
+    for (qsizetype i = from; i < to; ++i)
+        appendUnit(out, loadedUnitAt(i));
+}
+
+void ByteText::appendUnit(QByteArray& out, char16_t unit) const {
+    if (isUtf16())
+        appendUtf16Unit(out, unit, units_ == TextUnits::Utf16Be);
+    else
+        out.append(char(unit));
 }
 
 char16_t ByteText::loadedUnitAt(qsizetype index) const {
@@ -190,35 +170,12 @@ char16_t ByteText::loadedUnitAt(qsizetype index) const {
 }
 
 void ByteText::appendMark(QByteArray& out) const {
-    switch (format_) {
-        case SourceFormat::Utf8Mark:
-            out.append(kUtf8Mark);
-            break;
-        case SourceFormat::Utf16LeMark:
-            out.append("\xFF\xFE");
-            break;
-        case SourceFormat::Utf16BeMark:
-            out.append("\xFE\xFF");
-            break;
-        case SourceFormat::CodePage:
-        case SourceFormat::RichText:
-            break;
-    }
+    out.append(byteOrderMark(format_));
 }
 
 void ByteText::appendLineEnd(QByteArray& out) const {
-    switch (units_) {
-        case TextUnits::Bytes:
-        case TextUnits::Utf8:
-            out.append("\r\n", 2);
-            break;
-        case TextUnits::Utf16Le:
-            out.append("\r\0\n\0", 4);
-            break;
-        case TextUnits::Utf16Be:
-            out.append("\0\r\0\n", 4);
-            break;
-    }
+    for (const QChar unit : kLineEnd)
+        appendUnit(out, unit.unicode());
 }
 
 QByteArray ByteText::converted(RunResult* result) const {
@@ -256,11 +213,10 @@ QString ByteText::decode(qsizetype from, qsizetype to, const CodePage& codePage,
 SaveChanges ByteText::saveChanges() const {
     SaveChanges changes;
     nextCr_ = nextLf_ = nextSeparator_ = -1;
-    Break last{0, 0};
+    LineBreak last;
     for (qsizetype at = 0; at < size_;) {
         last = nextBreak(at);
-        const bool crLf = last.length == 2;  // CR LF is the only break of two units
-        if (last.length > 0 && !crLf)
+        if (last.length > 0 && !last.isCrLf())
             changes.otherLineEnds = true;
         at = last.at + last.length;
     }

@@ -3,6 +3,7 @@
 #include "convert/conversionrun.h"
 #include "convert/linecomment.h"
 #include "files/sourceformat.h"
+#include "platform/linebreaks.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -49,10 +50,10 @@ struct SaveChanges {
 };
 
 // A source file's text on its own bytes: lines are split where the loaded text would split
-// them (CR LF, lone CR, lone LF, and in Unicode text U+2028 and U+2029; no empty line after a
-// final break), and each line goes through DeleteLineComment as it lies in the file, with the
-// continuation flag carried from line to line. Nothing is decoded or copied for that; the
-// kept part of every line is written out as the file's own bytes.
+// them (at its line breaks, see linebreaks.h; no empty line after a final break), and each line
+// goes through DeleteLineComment as it lies in the file, with the continuation flag carried from
+// line to line. Nothing is decoded or copied for that; the kept part of every line is written out
+// as the file's own bytes.
 class ByteText {
 public:
     // `bytes` must outlive this object.
@@ -63,7 +64,7 @@ public:
     RunResult run(Visit&& visit) const;
 
     // The converted text in the saved file format (see encodeSaveFormat): the mark of the
-    // file's own format, the kept part of every line followed by CR LF, nothing else.
+    // file's own format, the kept part of every line followed by the line end, nothing else.
     QByteArray converted(RunResult* result = nullptr) const;
 
     // Appends [from, to) of the text as it would be saved: the units themselves, except that
@@ -89,13 +90,10 @@ public:
     TextUnits units() const { return units_; }
 
 private:
-    struct Break {
-        qsizetype at;      // where the line ends
-        qsizetype length;  // units of its line break; 0 at the end of the text
-    };
-    Break nextBreak(qsizetype from) const;
+    LineBreak nextBreak(qsizetype from) const;
     char16_t unitAt(qsizetype index) const;        // a UTF-16 unit, U+FFFD for an odd last byte
     char16_t loadedUnitAt(qsizetype index) const;  // and U+FFFD for a lone surrogate
+    void appendUnit(QByteArray& out, char16_t unit) const;  // an ASCII unit in 8-bit text
     bool isUtf16() const { return units_ == TextUnits::Utf16Le || units_ == TextUnits::Utf16Be; }
 
     QByteArrayView text_;  // after the mark
@@ -117,7 +115,7 @@ RunResult ByteText::run(Visit&& visit) const {
     bool CommentContinues = false;
     CutLine line;
     for (qsizetype at = 0; at < size_;) {
-        const Break lineEnd = nextBreak(at);
+        const LineBreak lineEnd = nextBreak(at);
         line.begin = at;
         line.end = lineEnd.at;
         if (isUtf16()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/utf16bytes.h"
+
 #include <QByteArrayView>
 
 namespace norvast {
@@ -29,8 +31,7 @@ public:
 
     qsizetype size() const { return size_; }
     char16_t operator[](qsizetype index) const {
-        const unsigned char* unit = data_ + 2 * index;
-        return bigEndian_ ? char16_t(unit[0] << 8 | unit[1]) : char16_t(unit[1] << 8 | unit[0]);
+        return readUtf16Unit(data_ + 2 * index, bigEndian_);
     }
     Utf16Line first(qsizetype units) const { return Utf16Line(data_, units, bigEndian_); }
 

@@ -1,6 +1,7 @@
 #include "files/sourceformat.h"
 
 #include "platform/codepage.h"
+#include "platform/linebreaks.h"
 
 #include <QStringEncoder>
 
@@ -8,33 +9,25 @@ namespace norvast {
 
 namespace {
 
-const QString kLineBreak = QStringLiteral("\r\n");
-
 // The lines as the list holds them after it is filled from their joined text: each line
-// followed by CR LF, and every break still inside a line (CR LF, lone CR, lone LF, or a
-// separator that splitLines breaks at) made CR LF. A CR that ends a line is a lone CR, since
-// the joined text follows it with CR LF. One pass, so large files stay cheap.
+// followed by the line end, and every break still inside a line made a line end too. A CR that
+// ends a line is a lone CR, since the joined text follows it with CR LF. One pass, so large
+// files stay cheap.
 QString listText(const QStringList& lines) {
     qsizetype size = 0;
     for (const QString& line : lines)
-        size += line.size() + 2;
+        size += line.size() + kLineEnd.size();
     QString text;
     text.reserve(size);
     for (const QString& line : lines) {
-        const qsizetype length = line.size();
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < length; ++i) {
-            const char16_t c = line[i].unicode();
-            if (c != u'\r' && c != u'\n' && c != u'\u2028' && c != u'\u2029')
-                continue;
-            text += QStringView(line).sliced(start, i - start);
-            text += kLineBreak;
-            if (c == u'\r' && i + 1 < length && line[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
+        for (qsizetype start = 0;;) {
+            const LineBreak lineBreak = nextLineBreak(line, start);
+            text += QStringView(line).sliced(start, lineBreak.at - start);
+            text += kLineEnd;
+            if (lineBreak.length == 0)
+                break;
+            start = lineBreak.at + lineBreak.length;
         }
-        text += QStringView(line).sliced(start);
-        text += kLineBreak;
     }
     return text;
 }
@@ -45,6 +38,21 @@ QByteArray encodeUtf16(const QString& text, QStringEncoder::Encoding encoding) {
 }
 
 }  // namespace
+
+QByteArrayView byteOrderMark(SourceFormat format) {
+    switch (format) {
+        case SourceFormat::Utf8Mark:
+            return "\xEF\xBB\xBF";
+        case SourceFormat::Utf16LeMark:
+            return "\xFF\xFE";
+        case SourceFormat::Utf16BeMark:
+            return "\xFE\xFF";
+        case SourceFormat::CodePage:
+        case SourceFormat::RichText:
+            break;
+    }
+    return {};
+}
 
 SourceFormat savedFormat(SourceFormat format) {
     return format == SourceFormat::RichText ? SourceFormat::CodePage : format;
@@ -60,11 +68,11 @@ QByteArray encodeText(const QString& text, SourceFormat format, const CodePage& 
         case SourceFormat::Utf8Mark:
             // Through the UTF-8 code page, whose escapes give back the bytes of a malformed
             // sequence that the file held.
-            return QByteArrayLiteral("\xEF\xBB\xBF") + CodePage(CodePage::kUtf8).encode(text);
+            return CodePage(CodePage::kUtf8).encode(text).prepend(byteOrderMark(format));
         case SourceFormat::Utf16LeMark:
-            return QByteArrayLiteral("\xFF\xFE") + encodeUtf16(text, QStringEncoder::Utf16LE);
+            return encodeUtf16(text, QStringEncoder::Utf16LE).prepend(byteOrderMark(format));
         case SourceFormat::Utf16BeMark:
-            return QByteArrayLiteral("\xFE\xFF") + encodeUtf16(text, QStringEncoder::Utf16BE);
+            return encodeUtf16(text, QStringEncoder::Utf16BE).prepend(byteOrderMark(format));
     }
     return {};
 }

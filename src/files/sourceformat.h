@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
 
 namespace norvast {
@@ -10,20 +11,24 @@ class CodePage;
 // How a source file's bytes were read, and so how its text is written back.
 enum class SourceFormat {
     CodePage,     // 8-bit text in the code page, no byte-order mark
-    Utf8Mark,     // EF BB BF, then UTF-8
-    Utf16LeMark,  // FF FE, then UTF-16 little-endian
-    Utf16BeMark,  // FE FF, then UTF-16 big-endian
+    Utf8Mark,     // UTF-8 after its byte-order mark
+    Utf16LeMark,  // UTF-16 little-endian after its byte-order mark
+    Utf16BeMark,  // UTF-16 big-endian after its byte-order mark
     RichText,     // "{\rtf": its plain text is written back as 8-bit text
 };
+
+// The byte-order mark text in `format` begins with: EF BB BF, FF FE or FE FF; empty for a format
+// without one.
+QByteArrayView byteOrderMark(SourceFormat format);
 
 // The format text read in `format` is written back in: its own, except rich text, whose
 // formatting cannot be kept and whose plain text goes out as 8-bit text.
 SourceFormat savedFormat(SourceFormat format);
 
-// The saved file format: each line followed by CR LF, the last one too, in `format`'s encoding
-// after its byte-order mark (a marked file without lines keeps its mark alone). 8-bit text
-// carries no mark, also when the code page is UTF-8 (65001); no lines, no bytes. A line that still
-// holds a break (CR, LF or CR LF) is split there, as a string list would.
+// The saved file format: each line followed by its line end (CR LF), the last one too, in
+// `format`'s encoding after its byte-order mark (a marked file without lines keeps its mark alone).
+// 8-bit text carries no mark, also when the code page is UTF-8 (65001); no lines, no bytes. A line
+// that still holds a line break is split there, as a string list would.
 QByteArray encodeSaveFormat(const QStringList& lines, SourceFormat format,
                             const CodePage& codePage);
 

@@ -15,10 +15,6 @@ namespace norvast {
 
 namespace {
 
-constexpr char kUtf16LeMark[] = "\xFF\xFE";
-constexpr char kUtf16BeMark[] = "\xFE\xFF";
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-
 // A UTF-16 decoder passes unpaired surrogates through. A lone low surrogate would then look
 // like a code-page escape and be saved as a raw byte, so every unpaired surrogate becomes
 // U+FFFD, as invalid UTF-8 does.
@@ -50,27 +46,28 @@ QString decodeUnicode(QByteArrayView bytes, QStringDecoder::Encoding encoding) {
 SourceFormat detectSourceFormat(QByteArrayView bytes) {
     if (isRichText(bytes))
         return SourceFormat::RichText;
-    if (bytes.startsWith(QByteArrayView(kUtf16LeMark)))
-        return SourceFormat::Utf16LeMark;
-    if (bytes.startsWith(QByteArrayView(kUtf16BeMark)))
-        return SourceFormat::Utf16BeMark;
-    if (bytes.startsWith(QByteArrayView(kUtf8Mark)))
-        return SourceFormat::Utf8Mark;
+    for (const SourceFormat marked :
+         {SourceFormat::Utf16LeMark, SourceFormat::Utf16BeMark, SourceFormat::Utf8Mark}) {
+        if (bytes.startsWith(byteOrderMark(marked)))
+            return marked;
+    }
     return SourceFormat::CodePage;
 }
 
 QString decodeSourceBytes(QByteArrayView bytes, const CodePage& codePage) {
-    switch (detectSourceFormat(bytes)) {
+    const SourceFormat format = detectSourceFormat(bytes);
+    const QByteArrayView text = bytes.sliced(byteOrderMark(format).size());
+    switch (format) {
         case SourceFormat::RichText:
             return readRichText(bytes, codePage);
         case SourceFormat::Utf16LeMark:
-            return decodeUnicode(bytes.sliced(2), QStringDecoder::Utf16LE);
+            return decodeUnicode(text, QStringDecoder::Utf16LE);
         case SourceFormat::Utf16BeMark:
-            return decodeUnicode(bytes.sliced(2), QStringDecoder::Utf16BE);
+            return decodeUnicode(text, QStringDecoder::Utf16BE);
         case SourceFormat::Utf8Mark:
             // The UTF-8 code page keeps a malformed sequence as escapes of its bytes, so that
             // writing the text back gives the same bytes.
-            return CodePage(CodePage::kUtf8).decode(bytes.sliced(3));
+            return CodePage(CodePage::kUtf8).decode(text);
         case SourceFormat::CodePage:
             break;
     }

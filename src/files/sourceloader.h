@@ -19,9 +19,10 @@ struct LoadedSource {
 };
 
 // Reads a source file the way the original view loads it. Rich text (content that begins
-// with "{\rtf") gives its plain text; other content is decoded by its byte-order mark
-// (FF FE, FE FF, EF BB BF, looked for in that order; the mark is not text), else as 8-bit
-// text in `codePage`, whose escapes keep every undecodable byte for the save.
+// with "{\rtf") gives its plain text; other content is decoded by its byte-order mark (see
+// byteOrderMark: UTF-16 little-endian, big-endian, UTF-8, looked for in that order; the mark is
+// not text), else as 8-bit text in `codePage`, whose escapes keep every undecodable byte for the
+// save.
 //
 // Throws Exception with messages::cannotOpenFile (the path and the system's reason) when the
 // file cannot be opened, and "Failed to Load Stream" when rich text cannot be read.

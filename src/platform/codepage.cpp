@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 
 #include "platform/codepage_converter.h"
+#include "platform/threadconverters.h"
 
 #include <QChar>
 #include <QList>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace norvast {
 
@@ -227,21 +229,26 @@ bool checkAsciiCompatible(CodePage::Converter& converter) {
            converter.encodeExact(decoded, encoded) == decoded.size() && encoded == ascii;
 }
 
+// The calling thread's converter of a code page, opened on the thread's first use of it.
+CodePage::Converter& threadConverter(int number) {
+    ThreadConverters& converters = ThreadConverters::current();
+    if (CodePage::Converter* open = converters.find(number))
+        return *open;
+    std::unique_ptr<CodePage::Converter> converter = openCodePageConverter(number);
+    converter->asciiCompatible = checkAsciiCompatible(*converter);
+    return converters.add(number, std::move(converter));
+}
+
 }  // namespace
 
 QString unknownCodePageMessage(int number) {
     return QStringLiteral("Unknown code page %1").arg(number);
 }
 
-CodePage::CodePage(int number) : converter_(openCodePageConverter(number)), number_(number) {
-    converter_->asciiCompatible = checkAsciiCompatible(*converter_);
+// Opens the converter at once, on this thread, so that an unknown code page fails here.
+CodePage::CodePage(int number) : number_(number) {
+    threadConverter(number);
 }
-
-CodePage::~CodePage() = default;
-CodePage::CodePage(const CodePage&) = default;
-CodePage& CodePage::operator=(const CodePage&) = default;
-CodePage::CodePage(CodePage&&) noexcept = default;
-CodePage& CodePage::operator=(CodePage&&) noexcept = default;
 
 CodePage CodePage::system() {
     return CodePage(systemNumber());
@@ -254,7 +261,7 @@ int CodePage::number() const {
 // Fast path: one lenient conversion of the whole buffer and one encoding to prove it exact.
 // Only a buffer that does not come back byte for byte is decoded again, piece by piece.
 QString CodePage::decode(QByteArrayView bytes) const {
-    Converter& converter = *converter_;
+    Converter& converter = threadConverter(number_);
     if (converter.asciiCompatible && isAscii(bytes)) {
         return QString::fromLatin1(bytes);
     }
@@ -275,7 +282,7 @@ QString CodePage::decode(QByteArrayView bytes) const {
 
 QByteArray CodePage::encode(QStringView text) const {
     QByteArray bytes;
-    encodeInto(*converter_, text, bytes);
+    encodeInto(threadConverter(number_), text, bytes);
     return bytes;
 }
 

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <memory>
-
 namespace norvast {
 
 // The system's 8-bit (ANSI) code page and every conversion between it and text.
@@ -17,19 +15,16 @@ namespace norvast {
 // into its byte, so bytes -> text -> bytes is the identity for every input. Any other
 // character the code page cannot hold is encoded as its best fit, else "?".
 //
-// Copies share one open converter with its scratch buffers: a CodePage and its copies are for
-// one thread at a time (the UI thread, or one worker).
+// A CodePage is a plain value, free to copy and to share between threads: the converter that
+// does the work, with its open descriptors and scratch buffers, is always the calling thread's
+// own. A thread opens it on its first use of the code page and keeps it until the thread ends;
+// later calls on that thread only look it up among the few the thread has open.
 class CodePage {
 public:
     static constexpr int kUtf8 = 65001;
 
     // Throws Exception when the code page is unknown to the converter.
     explicit CodePage(int number);
-    ~CodePage();
-    CodePage(const CodePage&);
-    CodePage& operator=(const CodePage&);
-    CodePage(CodePage&&) noexcept;
-    CodePage& operator=(CodePage&&) noexcept;
 
     // The code page a Windows system of the current locale uses (see ansiCodePageForLocale).
     static CodePage system();
@@ -49,7 +44,6 @@ public:
     class Converter;
 
 private:
-    std::shared_ptr<Converter> converter_;
     int number_;
 };
 

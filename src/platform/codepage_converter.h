@@ -12,8 +12,8 @@
 namespace norvast {
 
 // The platform's conversions between one code page and UTF-16, in the small steps that
-// CodePage builds its exact round trip from. Holds open descriptors and scratch buffers, so a
-// converter (and every CodePage copy sharing it) is for one thread at a time.
+// CodePage builds its exact round trip from. Holds open descriptors and scratch buffers, so each
+// converter is one thread's own: CodePage opens one per thread and code page.
 class CodePage::Converter {
 public:
     virtual ~Converter() = default;
@@ -30,7 +30,7 @@ public:
     virtual bool encodeBestFit(QStringView character, QByteArray& out) = 0;
 
     // Bytes 0x00..0x7F and U+0000..U+007F map onto each other one to one, so pure ASCII needs
-    // no converter call. Set by CodePage once the converter is open.
+    // no converter call. Set when the converter is opened.
     bool asciiCompatible = false;
     // Reused by CodePage so that checking a decoding allocates nothing per call.
     QByteArray roundTripScratch;
@@ -38,7 +38,7 @@ public:
 };
 
 // Opens the platform converter of a code page; throws Exception when the platform lacks it.
-std::shared_ptr<CodePage::Converter> openCodePageConverter(int number);
+std::unique_ptr<CodePage::Converter> openCodePageConverter(int number);
 
 QString unknownCodePageMessage(int number);
 

@@ -239,8 +239,8 @@ QString systemLocaleName() {
 
 }  // namespace
 
-std::shared_ptr<CodePage::Converter> openCodePageConverter(int number) {
-    return std::make_shared<IconvConverter>(number);
+std::unique_ptr<CodePage::Converter> openCodePageConverter(int number) {
+    return std::make_unique<IconvConverter>(number);
 }
 
 int CodePage::systemNumber() {

@@ -136,8 +136,8 @@ private:
 
 }  // namespace
 
-std::shared_ptr<CodePage::Converter> openCodePageConverter(int number) {
-    return std::make_shared<WindowsConverter>(number);
+std::unique_ptr<CodePage::Converter> openCodePageConverter(int number) {
+    return std::make_unique<WindowsConverter>(number);
 }
 
 int CodePage::systemNumber() {

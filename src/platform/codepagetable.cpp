@@ -34,7 +34,7 @@ char16_t characterOf(QStringView piece) {
 }  // namespace
 
 CodePageTable::CodePageTable(const CodePage& codePage)
-    : pairs_(size_t(0x80 * kTrails), char16_t(0)) {
+    : codePage_(codePage), pairs_(size_t(0x80 * kTrails), char16_t(0)) {
     QByteArray singles;
     for (int byte = 0; byte < 256; ++byte) {
         if (byte == '\n')
@@ -42,7 +42,7 @@ CodePageTable::CodePageTable(const CodePage& codePage)
         singles += char(byte);
         singles += '\n';
     }
-    const QString decodedSingles = codePage.decode(singles);
+    const QString decodedSingles = codePage_.decode(singles);
     const std::vector<QStringView> singlePieces = decodedPieces(decodedSingles, 255);
     if (singlePieces.empty()) {
         // An empty table: everything goes to CodePage::decode.
@@ -67,7 +67,7 @@ CodePageTable::CodePageTable(const CodePage& codePage)
 
 // One conversion per lead byte: a lead whose row holds a character that does not come back as
 // its bytes is decoded the slow, exact way, but only for its own row.
-void CodePageTable::makeRow(unsigned char lead, const CodePage& codePage) const {
+void CodePageTable::makeRow(unsigned char lead) const {
     const std::lock_guard lock(making_);
     std::atomic<bool>& made = rowMade_[size_t(lead - 0x80)];
     if (made.load(std::memory_order_relaxed))
@@ -78,14 +78,14 @@ void CodePageTable::makeRow(unsigned char lead, const CodePage& codePage) const 
         row += char(trail);
         row += '\n';
     }
-    const QString decodedRow = codePage.decode(row);
+    const QString decodedRow = codePage_.decode(row);
     const std::vector<QStringView> pairPieces = decodedPieces(decodedRow, kTrails);
     for (size_t trail = 0; trail < pairPieces.size(); ++trail)
         pairs_[size_t(lead - 0x80) * kTrails + trail] = characterOf(pairPieces[trail]);
     made.store(true, std::memory_order_release);
 }
 
-bool CodePageTable::decode(QByteArrayView bytes, QString& out, const CodePage& codePage) const {
+bool CodePageTable::decode(QByteArrayView bytes, QString& out) const {
     const qsizetype start = out.size();
     out.resize(start + bytes.size());
     QChar* const begin = out.data() + start;
@@ -97,7 +97,7 @@ bool CodePageTable::decode(QByteArrayView bytes, QString& out, const CodePage& c
         char16_t character = single_[byte];
         if (character == 0 && byte >= 0x80 && i + 1 < size && data[i + 1] >= kFirstTrail) {
             if (!rowMade_[size_t(byte - 0x80)].load(std::memory_order_acquire))
-                makeRow(byte, codePage);
+                makeRow(byte);
             character = pairs_[size_t(byte - 0x80) * kTrails + (data[i + 1] - kFirstTrail)];
             if (character != 0)
                 ++i;

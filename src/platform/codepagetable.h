@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codepage.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -10,16 +12,14 @@
 
 namespace norvast {
 
-class CodePage;
-
 // The characters of a code page that take one byte, or a lead byte and a trail byte from 0x40
 // up, looked up instead of converted. Built once from the code page's own decoding, so each
 // entry is the character CodePage::decode gives for those bytes, and only where encoding it
 // gives the same bytes back. For decoding many short pieces of text (the lines a report
 // shows), where a converter call per piece would cost more than the piece itself.
 //
-// The characters of a lead byte are looked up the first time the byte is met, through the
-// code page the caller passes (its own: a table may serve several threads at once).
+// The characters of a lead byte are looked up the first time the byte is met, by whichever
+// thread meets it first: a table may serve several threads at once.
 class CodePageTable {
 public:
     explicit CodePageTable(const CodePage& codePage);
@@ -27,11 +27,12 @@ public:
     // Appends what CodePage::decode gives for `bytes` and returns true, when every character
     // in them is in the table; returns false with `out` unchanged otherwise (a byte the code
     // page rejects, a character of more bytes): then CodePage::decode has to decide.
-    // `codePage` is the table's code page, owned by the calling thread.
-    bool decode(QByteArrayView bytes, QString& out, const CodePage& codePage) const;
+    bool decode(QByteArrayView bytes, QString& out) const;
 
 private:
-    void makeRow(unsigned char lead, const CodePage& codePage) const;
+    void makeRow(unsigned char lead) const;
+
+    CodePage codePage_;
 
     static constexpr int kFirstTrail = 0x40;
     static constexpr int kTrails = 0x100 - kFirstTrail;

@@ -1,5 +1,7 @@
 #include "platform/lines.h"
 
+#include "platform/linebreaks.h"
+
 namespace norvast {
 
 QString Lines::text() const {
@@ -7,7 +9,7 @@ QString Lines::text() const {
     const int n = count();
     for (int i = 0; i < n; ++i) {
         result += line(i);
-        result += QLatin1String("\r\n");
+        result += kLineEnd;
     }
     return result;
 }
@@ -23,19 +25,11 @@ QStringList Lines::toStringList() const {
 
 QStringList splitLines(QStringView text) {
     QStringList result;
-    qsizetype start = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c != u'\r' && c != u'\n' && c != u'\u2028' && c != u'\u2029')
-            continue;
-        result.append(text.mid(start, i - start).toString());
-        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    for (qsizetype start = 0; start < text.size();) {
+        const LineBreak lineBreak = nextLineBreak(text, start);
+        result.append(text.sliced(start, lineBreak.at - start).toString());
+        start = lineBreak.at + lineBreak.length;
     }
-    if (start < size)
-        result.append(text.mid(start).toString());
     return result;
 }
 

@@ -19,13 +19,13 @@ public:
     virtual void add(const QString& line) = 0;
     virtual void clear() = 0;
 
-    // Every line followed by CR LF, the last one too.
+    // Every line followed by kLineEnd (linebreaks.h), the last one too.
     QString text() const;
     QStringList toStringList() const;
 };
 
-// Splits text at CR LF, lone CR, lone LF and the Unicode line and paragraph separators
-// (U+2028, U+2029); an empty last piece after a final break is not a line.
+// Splits text at its line breaks (see linebreaks.h); an empty last piece after a final break is
+// not a line.
 QStringList splitLines(QStringView text);
 
 // Lines held in memory, for the command line and for tests.

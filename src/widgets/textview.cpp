@@ -1,5 +1,6 @@
 #include "widgets/textview.h"
 
+#include "platform/linebreaks.h"
 #include "widgets/rowlayout.h"
 
 #include <QMimeData>
@@ -166,8 +167,7 @@ void ViewLines::add(const QString& line) {
     QTextDocument* document = view_.document();
     const QString last = document->lastBlock().text();
     const bool empty = document->blockCount() == 1 && last.isEmpty();
-    const bool endsWithBreak =
-        !empty && (last.isEmpty() || last.endsWith(QChar(0x2028)) || last.endsWith(QChar(0x2029)));
+    const bool endsWithBreak = !empty && (last.isEmpty() || isLineBreak(last.back().unicode()));
 
     QString insertion;
     if (!empty && !endsWithBreak)

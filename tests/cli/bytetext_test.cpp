@@ -1,19 +1,18 @@
 // The command line's run on a file's own bytes against the run on its decoded lines (the
 // window's): the same saved bytes, counts, --check report and --diff for generated modules in
 // every scanned encoding, noise included.
-#include "modulegenerator.h"
-
+#include "convert/bytetext.h"
 #include "cli/bytemodes.h"
 #include "cli/checkreport.h"
 #include "cli/linediff.h"
 #include "cli/savenotes.h"
-#include "convert/bytetext.h"
 #include "convert/conversionrun.h"
 #include "files/sourceformat.h"
 #include "files/sourceloader.h"
 #include "platform/codepage.h"
 #include "platform/codepagetable.h"
 #include "platform/lines.h"
+#include "testdata/modulegenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -85,39 +84,39 @@ void expectSameConversion(const QByteArray& bytes, const CodePage& codePage) {
 // A module and the code page whose form of its text the decoded run cuts. Unicode modules are
 // cut on their UTF-8 form, where no character turns into an apostrophe, a quote or a space.
 struct ModuleCase {
-    test::ModuleSpec spec;
+    testdata::ModuleSpec spec;
     int ruleCodePage;
 };
 
 void PrintTo(const ModuleCase& c, std::ostream* os) {
-    *os << test::describe(c.spec).toStdString() << " cut in " << c.ruleCodePage;
+    *os << testdata::describe(c.spec).toStdString() << " cut in " << c.ruleCodePage;
 }
 
 class ByteRun : public ::testing::TestWithParam<ModuleCase> {};
 
 TEST_P(ByteRun, MatchesTheRunOnDecodedLines) {
     const ModuleCase& c = GetParam();
-    expectSameConversion(test::generateModule(c.spec), CodePage(c.ruleCodePage));
+    expectSameConversion(testdata::generateModule(c.spec), CodePage(c.ruleCodePage));
 }
 
 std::vector<ModuleCase> moduleCases() {
-    using test::ModuleEncoding;
+    using testdata::ModuleKind;
     std::vector<ModuleCase> cases;
-    for (const bool noise : {false, true}) {
+    for (const ModuleKind kind : {ModuleKind::Irregular, ModuleKind::Noisy}) {
         for (unsigned seed = 1; seed <= 4; ++seed) {
             for (const int codePage : {932, 936, 949, 950, 1252}) {
-                cases.push_back({{codePage, ModuleEncoding::CodePage, seed, 150, noise}, codePage});
+                cases.push_back({{codePage, SourceFormat::CodePage, seed, 150, kind}, codePage});
                 // The same bytes read with the UTF-8 code page.
                 cases.push_back(
-                    {{codePage, ModuleEncoding::CodePage, seed, 150, noise}, CodePage::kUtf8});
+                    {{codePage, SourceFormat::CodePage, seed, 150, kind}, CodePage::kUtf8});
             }
-            for (const ModuleEncoding encoding :
-                 {ModuleEncoding::Utf8Mark, ModuleEncoding::Utf16LeMark,
-                  ModuleEncoding::Utf16BeMark}) {
-                cases.push_back({{949, encoding, seed, 150, noise}, CodePage::kUtf8});
-                cases.push_back({{932, encoding, seed, 150, noise}, CodePage::kUtf8});
-                if (!noise)  // text of the code page's own script: its form keeps every cut
-                    cases.push_back({{949, encoding, seed, 150, noise}, 949});
+            for (const SourceFormat format :
+                 {SourceFormat::Utf8Mark, SourceFormat::Utf16LeMark, SourceFormat::Utf16BeMark}) {
+                cases.push_back({{949, format, seed, 150, kind}, CodePage::kUtf8});
+                cases.push_back({{932, format, seed, 150, kind}, CodePage::kUtf8});
+                // Text of the code page's own script: its form keeps every cut.
+                if (kind != ModuleKind::Noisy)
+                    cases.push_back({{949, format, seed, 150, kind}, 949});
             }
         }
     }
@@ -175,7 +174,7 @@ TEST(CodePageTableDecoding, GivesWhatTheCodePageDecodes) {
             for (int n = std::uniform_int_distribution<int>(1, 8)(random); n > 0; --n)
                 bytes += char(std::uniform_int_distribution<int>(0, 255)(random));
             QString decoded = u"kept"_s;
-            if (!table.decode(bytes, decoded, codePage)) {
+            if (!table.decode(bytes, decoded)) {
                 EXPECT_EQ(decoded, u"kept"_s);
                 continue;
             }

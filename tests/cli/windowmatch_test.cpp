@@ -3,12 +3,12 @@
 // bytes in the file and in its backup. The window converts decoded lines; the command line
 // works on the file's own bytes.
 #include "clitestsupport.h"
-#include "modulegenerator.h"
 
 #include "app/formbase.h"
 #include "platform/codepage.h"
 #include "support/recordingerrorbox.h"
 #include "support/testsupport.h"
+#include "testdata/modulegenerator.h"
 #include "widgets/opendialog.h"
 
 #include <gtest/gtest.h>
@@ -95,36 +95,34 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WindowAndCommandLine,
                                            "project/frmMain.frm", "project/lib/한글모듈.bas"));
 
 class WindowAndCommandLineOnModules : public WindowAndCommandLineBase,
-                                      public ::testing::TestWithParam<test::ModuleSpec> {
+                                      public ::testing::TestWithParam<testdata::ModuleSpec> {
 protected:
     void SetUp() override { setUp(); }
     void TearDown() override { tearDown(); }
 };
 
 TEST_P(WindowAndCommandLineOnModules, WriteTheSameBytes) {
-    const test::ModuleSpec& spec = GetParam();
-    expectSameSaves(u"Generated.bas"_s, test::generateModule(spec), spec.codePage);
+    const testdata::ModuleSpec& spec = GetParam();
+    expectSameSaves(u"Generated.bas"_s, testdata::generateModule(spec), spec.codePage);
 }
 
 // Modules in each code page and marked Unicode encoding, written in the code page's script
 // (the window cuts the code page's form of a Unicode text; a character that the code page
 // lacks could turn into an apostrophe or a quote there). Few lines: the window paces its run.
-std::vector<test::ModuleSpec> windowModules() {
-    using test::ModuleEncoding;
-    std::vector<test::ModuleSpec> specs;
+std::vector<testdata::ModuleSpec> windowModules() {
+    std::vector<testdata::ModuleSpec> specs;
     for (const int codePage : {932, 936, 949, 950, 1252}) {
-        for (const ModuleEncoding encoding :
-             {ModuleEncoding::CodePage, ModuleEncoding::Utf8Mark, ModuleEncoding::Utf16LeMark,
-              ModuleEncoding::Utf16BeMark}) {
+        for (const SourceFormat format : {SourceFormat::CodePage, SourceFormat::Utf8Mark,
+                                          SourceFormat::Utf16LeMark, SourceFormat::Utf16BeMark}) {
             for (const unsigned seed : {11u, 12u})
-                specs.push_back({codePage, encoding, seed, 40, false});
+                specs.push_back({codePage, format, seed, 40, testdata::ModuleKind::Irregular});
         }
     }
     return specs;
 }
 
-std::string moduleName(const ::testing::TestParamInfo<test::ModuleSpec>& info) {
-    return test::describe(info.param).toStdString();
+std::string moduleName(const ::testing::TestParamInfo<testdata::ModuleSpec>& info) {
+    return testdata::describe(info.param).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, WindowAndCommandLineOnModules,

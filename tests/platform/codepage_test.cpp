@@ -9,6 +9,7 @@
 #include <ostream>
 #include <random>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 // Readable failure output for Qt's strings (gtest would dump the objects' bytes).
@@ -287,17 +288,24 @@ private:
 
 class CodePageRoundTrip : public testing::TestWithParam<int> {};
 
+// What a converter that has done nothing before decodes: a new thread opens its own.
+QString decodedOnNewThread(const CodePage& codePage, const QByteArray& bytes) {
+    QString text;
+    std::thread([&] { text = codePage.decode(bytes); }).join();
+    return text;
+}
+
 TEST_P(CodePageRoundTrip, AnyBytesComeBackExactly) {
     const int number = GetParam();
-    const CodePage shared(number);
+    const CodePage codePage(number);
     ByteSoup soup(1000 + unsigned(number));
     for (int round = 0; round < 300; ++round) {
         const QByteArray bytes = soup.make(number, round % 40);
-        const QString text = shared.decode(bytes);
-        ASSERT_EQ(shared.encode(text), bytes)
+        const QString text = codePage.decode(bytes);
+        ASSERT_EQ(codePage.encode(text), bytes)
             << "round " << round << ": " << bytes.toHex(' ').data();
-        // The shared converter carries no state from one call into the next.
-        ASSERT_EQ(CodePage(number).decode(bytes), text) << "round " << round;
+        // The thread's converter carries no state from one call into the next.
+        ASSERT_EQ(decodedOnNewThread(codePage, bytes), text) << "round " << round;
     }
 }
 
