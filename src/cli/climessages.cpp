@@ -81,9 +81,29 @@ QString absoluteProjectPath(const QString& projectLine) {
         .arg(messages::printablePath(projectLine));
 }
 
+QString controlCharacterInProjectPath(const QString& projectLine) {
+    return QStringLiteral("\"%1\" names a path with a control character")
+        .arg(messages::printablePath(projectLine));
+}
+
 QString linkedFolderNotCopied(const QString& absolutePath) {
     return QStringLiteral("\"%1\" is a link to a folder and is not copied")
         .arg(messages::printablePath(absolutePath));
+}
+
+QString linkedFileSkipped(const QString& absolutePath) {
+    return QStringLiteral("\"%1\" is a link to a file and is skipped")
+        .arg(messages::printablePath(absolutePath));
+}
+
+QString linkedFileNotCopied(const QString& absolutePath) {
+    return QStringLiteral("\"%1\" is a link to a file and is not copied")
+        .arg(messages::printablePath(absolutePath));
+}
+
+QString linkOutOfProject(const QString& named, const QString& target) {
+    return QStringLiteral("\"%1\" leads through a link to \"%2\", outside the project's tree")
+        .arg(messages::printablePath(named), messages::printablePath(target));
 }
 
 QString noInput() {

@@ -23,7 +23,11 @@ QString noCommonFolder();
 QString standardInputToOutput();
 QString missingProjectFile(const QString& projectLine, const QString& absolutePath);
 QString absoluteProjectPath(const QString& projectLine);
+QString controlCharacterInProjectPath(const QString& projectLine);
 QString linkedFolderNotCopied(const QString& absolutePath);
+QString linkedFileSkipped(const QString& absolutePath);
+QString linkedFileNotCopied(const QString& absolutePath);
+QString linkOutOfProject(const QString& named, const QString& target);
 QString noInput();
 
 }  // namespace norvast::climessages

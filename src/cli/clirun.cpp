@@ -215,8 +215,7 @@ private:
     void restoreOrList(const CliInput& input, Outcome& outcome) const {
         const SplitPath chosen = chosenPath(input.filePath);
         if (mode_.writesFiles) {
-            restoreFromBackup(chosen.folder, chosen.name);
-            outcome.written = true;
+            outcome.written = restoreFromBackup(chosen.folder, chosen.name);
         }
         if (mode_.printsToOutput)
             outcome.output = versionListing(

@@ -3,6 +3,7 @@
 #include "cli/climessages.h"
 #include "cli/undecodablenames.h"
 #include "cli/vbpproject.h"
+#include "files/filesystem.h"
 #include "files/sourceloader.h"
 #include "platform/exception.h"
 
@@ -127,7 +128,12 @@ private:
                 if (!entry.isSymLink() && !isBackupFolder(entry))
                     addFolder(path, relative + entry.fileName() + u'/');
             } else if (isModuleFile(entry) && !excluded_.matches(relative + entry.fileName())) {
-                addFile(path, path);
+                // A linked file may lie outside the folder; only a link the user names is
+                // followed.
+                if (isLink(path))
+                    addError(path, climessages::linkedFileSkipped(entry.absoluteFilePath()));
+                else
+                    addFile(path, path);
             }
         }
         for (const UndecodableName& entry : undecodableNames(folder)) {
@@ -139,14 +145,20 @@ private:
     }
 
     void addProject(const QString& projectPath) {
-        QStringList modules;
+        std::vector<ProjectFileEntry> entries;
         try {
-            modules = projectModulePaths(loadSourceLines(projectPath, codePage_));
+            entries = projectModuleEntries(loadSourceLines(projectPath, codePage_));
         } catch (const Exception& error) {
             addError(projectPath, error.message());
             return;
         }
-        for (const QString& module : modules) {
+        for (const ProjectFileEntry& entry : entries) {
+            const QString& module = entry.path;
+            if (hasControlCharacter(module)) {
+                addError(projectPath + u':' + QString::number(entry.lineNumber),
+                         climessages::controlCharacterInProjectPath(entry.line));
+                continue;
+            }
             const QString path = resolveModulePath(projectPath, module);
             if (!isProjectSource(module)) {
                 addError(path, climessages::notASourceFile(module));

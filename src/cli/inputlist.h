@@ -27,10 +27,10 @@ struct CliInput {
 
 // The inputs of the command line's PATHs, in order: a file as it is; a folder's module files
 // (.bas .frm .cls .ctl .pag .dob, any case) found recursively in name order, skipping folders
-// named "backup"; a .vbp project's modules in the order it lists them; "-" standard input.
-// No PATH at all means standard input. A file reached twice (directly, through a folder or
-// a project, or through a link) is listed once, where it is first reached. Sources that
-// `excluded` matches are left out.
+// named "backup" and linked folders (a linked module there is an entry that fails); a .vbp
+// project's modules in the order it lists them; "-" standard input. No PATH at all means standard
+// input. A file reached twice (directly, through a folder or a project, or through a link) is
+// listed once, where it is first reached. Sources that `excluded` matches are left out.
 std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage,
                                     const ExcludePatterns& excluded = {});
 // The same inputs, each handed to `add` as soon as it is found.

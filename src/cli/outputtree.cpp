@@ -5,6 +5,7 @@
 #include "cli/inputlist.h"
 #include "cli/undecodablenames.h"
 #include "cli/vbpproject.h"
+#include "files/filesystem.h"
 #include "files/sourceloader.h"
 #include "platform/exception.h"
 
@@ -169,6 +170,9 @@ private:
                     problem(path, climessages::linkedFolderNotCopied(entry.absoluteFilePath()));
                 else
                     addFolder(path, below + u'/');
+            } else if (isLink(path)) {
+                // It may name any file on the system, a private key as well as a module.
+                problem(path, climessages::linkedFileNotCopied(entry.absoluteFilePath()));
             } else {
                 addFile(path, isModuleFile(entry) && !excluded_.matches(below));
             }
@@ -191,15 +195,17 @@ private:
         }
         const qsizetype firstFile = qsizetype(tree_.files.size());
         const QString projectFolder = QFileInfo(projectPath).path();
+        const QString linkFreeTree = resolvedProjectTree(projectPath, entries);
         addFile(projectPath, false);
         const QFileInfo project(projectPath);
         const QString workspace = findFileIgnoringCase(
             projectFolder, project.completeBaseName() + QStringLiteral(".vbw"));
-        if (!workspace.isEmpty())
+        if (!workspace.isEmpty() &&
+            !leadsOutOf(linkFreeTree, workspace, cleanAbsolute(workspace), workspace))
             addFile(workspace, false);
 
         for (const ProjectFileEntry& entry : entries)
-            addProjectEntry(projectPath, projectFolder, entry);
+            addProjectEntry(projectPath, projectFolder, linkFreeTree, entry);
 
         // The project's tree: the folder of all it copies, which the output may not lie in.
         QString tree = cleanAbsolute(projectFolder);
@@ -209,9 +215,38 @@ private:
             tree_.copiedTrees.append(tree);
     }
 
+    // The folder of the project and of every relative path it names, with its links resolved;
+    // empty when there is none (two Windows drives, which finish() reports).
+    static QString resolvedProjectTree(const QString& projectPath,
+                                       const std::vector<ProjectFileEntry>& entries) {
+        QString tree = cleanAbsolute(QFileInfo(projectPath).path());
+        for (const ProjectFileEntry& entry : entries) {
+            if (!QDir::isAbsolutePath(entry.path) && !hasControlCharacter(entry.path) &&
+                !tree.isEmpty())
+                tree = commonFolder(
+                    tree, QFileInfo(resolveModulePath(projectPath, entry.path)).absolutePath());
+        }
+        return tree.isEmpty() ? tree : QFileInfo(tree).canonicalFilePath();
+    }
+
+    // Whether `path` resolves through a link to a file outside `tree`, which would hand out
+    // a file the project only points at; reported at `where`, naming the file as `named`.
+    bool leadsOutOf(const QString& tree, const QString& where, const QString& named,
+                    const QString& path) {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        if (tree.isEmpty() || commonFolder(target, tree) == tree)
+            return false;
+        problem(where, climessages::linkOutOfProject(named, target));
+        return true;
+    }
+
     void addProjectEntry(const QString& projectPath, const QString& projectFolder,
-                         const ProjectFileEntry& entry) {
+                         const QString& linkFreeTree, const ProjectFileEntry& entry) {
         const QString where = projectPath + u':' + QString::number(entry.lineNumber);
+        if (hasControlCharacter(entry.path)) {
+            problem(where, climessages::controlCharacterInProjectPath(entry.line));
+            return;
+        }
         if (QDir::isAbsolutePath(entry.path)) {
             // The project's text is copied unchanged, so it would still name the original.
             problem(where, climessages::absoluteProjectPath(entry.line));
@@ -227,6 +262,8 @@ private:
             problem(where, climessages::missingProjectFile(entry.line, cleanAbsolute(path)));
             return;
         }
+        if (leadsOutOf(linkFreeTree, where, entry.line, path))
+            return;
         const QString relative = QDir(projectFolder).relativeFilePath(path);
         addFile(path, isSource && !excluded_.matches(relative));
         if (!isSource)
@@ -237,7 +274,8 @@ private:
             return;
         const QString companion =
             findFileIgnoringCase(source.path(), source.completeBaseName() + u'.' + suffix);
-        if (!companion.isEmpty())
+        if (!companion.isEmpty() &&
+            !leadsOutOf(linkFreeTree, companion, cleanAbsolute(companion), companion))
             addFile(companion, false);
     }
 

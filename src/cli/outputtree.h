@@ -34,12 +34,13 @@ struct OutputTree {
 };
 
 // The copy of the command line's PATHs:
-// - a folder: every file below it (hidden entries and folders named backup left out); the
-//   six source extensions are converted;
+// - a folder: every file below it (hidden entries, folders named backup and links left out,
+//   links reported); the six source extensions are converted;
 // - a .vbp project: the project file, the .vbw of the same name, every source it lists
 //   (converted) with its binary companion beside it (.frx .ctx .pgx .dox .dsx), the resource
 //   file and the related documents; entries in sibling folders keep their place relative to
-//   the project;
+//   the project; a file among them that resolves through a link outside the folder of the
+//   project and all it names is a problem, not copied;
 // - any other file: converted.
 // Sources that `excluded` matches (on their path relative to the input) are copied as they are.
 // All of them are placed below the common folder of every file, so relative paths between

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace norvast {
@@ -60,8 +61,15 @@ QString quotedPathOf(QStringView value) {
 
 QStringList projectModulePaths(const QStringList& projectLines) {
     QStringList paths;
-    for (const QString& line : projectLines) {
-        const QStringView text = QStringView(line).trimmed();
+    for (const ProjectFileEntry& entry : projectModuleEntries(projectLines))
+        paths.append(entry.path);
+    return paths;
+}
+
+std::vector<ProjectFileEntry> projectModuleEntries(const QStringList& projectLines) {
+    std::vector<ProjectFileEntry> entries;
+    for (qsizetype i = 0; i < projectLines.size(); ++i) {
+        const QStringView text = QStringView(projectLines[i]).trimmed();
         // Sections such as [MS Transaction Server] follow the project's own keys.
         if (text.startsWith(u'['))
             break;
@@ -70,9 +78,14 @@ QStringList projectModulePaths(const QStringList& projectLines) {
             continue;
         const QString path = sourcePathOf(entry->value);
         if (!path.isEmpty())
-            paths.append(path);
+            entries.push_back({ProjectFileEntry::Kind::Source, int(i + 1), text.toString(), path});
     }
-    return paths;
+    return entries;
+}
+
+bool hasControlCharacter(const QString& path) {
+    return std::any_of(path.cbegin(), path.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 std::vector<ProjectFileEntry> projectFileEntries(const QStringList& projectLines) {

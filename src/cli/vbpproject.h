@@ -12,6 +12,11 @@ namespace norvast {
 // project's folder.
 QStringList projectModulePaths(const QStringList& projectLines);
 
+// Whether a path from a project holds a control character. The system would not open the
+// name that was checked: it stops reading a name at a NUL ("notes.txt<NUL>.bas" opens
+// notes.txt), and no project of the IDE names a file with a line break or escape in it.
+bool hasControlCharacter(const QString& path);
+
 // `modulePath` (as projectModulePaths gives it) resolved against the project's folder.
 QString resolveModulePath(const QString& projectPath, const QString& modulePath);
 
@@ -32,5 +37,7 @@ struct ProjectFileEntry {
 // documents. Registered libraries and controls (Reference=, Object=) are not files of the
 // project and are left out.
 std::vector<ProjectFileEntry> projectFileEntries(const QStringList& projectLines);
+// The entries of projectModulePaths, with their lines.
+std::vector<ProjectFileEntry> projectModuleEntries(const QStringList& projectLines);
 
 }  // namespace norvast

@@ -10,11 +10,11 @@ namespace norvast {
 namespace {
 
 // The numbers N of the entries NAME.~N~ in the backup folder, unsorted.
-std::vector<int> versionNumbers(const QString& backupFile) {
+std::vector<qint64> versionNumbers(const QString& backupFile) {
     const QFileInfo info(backupFile);
     const QDir folder = info.dir();
     const QString prefix = info.fileName() + QStringLiteral(".~");
-    std::vector<int> numbers;
+    std::vector<qint64> numbers;
     const QStringList names =
         folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
@@ -24,7 +24,7 @@ std::vector<int> versionNumbers(const QString& backupFile) {
         if (digits.isEmpty() || digits.startsWith(u'0'))
             continue;
         bool ok = false;
-        const int number = digits.toInt(&ok);
+        const qint64 number = digits.toLongLong(&ok);
         if (ok && number > 0)
             numbers.push_back(number);
     }
@@ -33,28 +33,28 @@ std::vector<int> versionNumbers(const QString& backupFile) {
 
 }  // namespace
 
-QString numberedVersionPath(const QString& backupFile, int number) {
+QString numberedVersionPath(const QString& backupFile, qint64 number) {
     return backupFile + QStringLiteral(".~%1~").arg(number);
 }
 
 QString nextFreeVersionPath(const QString& backupFile) {
-    const std::vector<int> numbers = versionNumbers(backupFile);
-    const int highest = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
+    const std::vector<qint64> numbers = versionNumbers(backupFile);
+    const qint64 highest = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
     return numberedVersionPath(backupFile, highest + 1);
 }
 
 std::vector<BackupVersion> listBackupVersions(const QString& backupFile) {
     std::vector<BackupVersion> versions;
-    const auto add = [&versions](const QString& path, int number) {
+    const auto add = [&versions](const QString& path, qint64 number) {
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())
             return;
         versions.push_back({path, number, info.size(), info.lastModified()});
     };
     add(backupFile, 0);
-    std::vector<int> numbers = versionNumbers(backupFile);
+    std::vector<qint64> numbers = versionNumbers(backupFile);
     std::sort(numbers.begin(), numbers.end(), std::greater<>());
-    for (const int number : numbers)
+    for (const qint64 number : numbers)
         add(numberedVersionPath(backupFile, number), number);
     return versions;
 }

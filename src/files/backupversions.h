@@ -11,15 +11,15 @@ namespace norvast {
 // the numbered style of GNU cp --backup=numbered): the higher N, the later it was kept.
 
 // backup/NAME.~N~ for the backup file path backup/NAME.
-QString numberedVersionPath(const QString& backupFile, int number);
+QString numberedVersionPath(const QString& backupFile, qint64 number);
 
 // The first numbered version path after every one that exists (links and other entries
-// count as taken).
+// count as taken). Numbers are 64-bit, so no run of saves reaches the highest one.
 QString nextFreeVersionPath(const QString& backupFile);
 
 struct BackupVersion {
     QString path;
-    int number = 0;  // 0 for backup/NAME itself
+    qint64 number = 0;  // 0 for backup/NAME itself
     qint64 size = 0;
     QDateTime modified;
 };

@@ -50,6 +50,9 @@ std::optional<QByteArray> readExistingFile(const QString& path);
 // are not followed.
 bool entryExists(const QString& path);
 bool isPlainFile(const QString& path);  // a regular file, not a link
+// Whether `path` itself is a link, not followed: a symbolic link, and on Windows also a
+// junction.
+bool isLink(const QString& path);
 
 // A file written and flushed to disk but not yet visible under its final name; removed again
 // unless it is published. Where the file system offers unnamed files it has no name at all

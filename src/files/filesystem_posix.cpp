@@ -153,6 +153,11 @@ bool isPlainFile(const QString& path) {
     return ::lstat(nativePath(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool isLink(const QString& path) {
+    struct stat status {};
+    return ::lstat(nativePath(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 class PendingFile::Impl {
 public:
     Impl(const QString& folder, const QString& messagePath, const QByteArray& bytes,

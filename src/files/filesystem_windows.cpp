@@ -96,6 +96,19 @@ bool isPlainFile(const QString& path) {
     return info.isFile() && !info.isSymLink();
 }
 
+// Only symbolic links and junctions lead elsewhere; other reparse points (cloud placeholders,
+// deduplicated files) are the files themselves.
+bool isLink(const QString& path) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(native(path).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+            found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
 // The file stays open from its creation until it has its final name, and it is opened without
 // delete sharing: removeStaleTemporaries in another save (another thread or process) cannot
 // remove it meanwhile. It is renamed through its own handle for the same reason.

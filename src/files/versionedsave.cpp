@@ -33,11 +33,16 @@ SavePlan savePlanFor(const QString& folder, const QString& name, QByteArray back
             std::move(backupBytes), std::move(sourceBytes)};
 }
 
-void saveWithBackup(const SavePlan& plan) {
+bool saveWithBackup(const SavePlan& plan) {
     // 1. Everything that can refuse the save, before anything changes.
     const ResolvedFile source = resolveFile(plan.source);
     checkReplaceable(plan.source, source);
     const QString backupFolder = withoutTrailingSeparator(plan.backupFolder);
+    // A linked backup folder would take the backups, and the renames aside, out of the tree.
+    if (isLink(backupFolder))
+        throw Exception(
+            messages::cannotCreateFile(messages::absolutePath(backupFolder),
+                                       systemerror::text(systemerror::Failure::IsALink)));
     if (!QFileInfo(backupFolder).isDir()) {
         beforeSaveStep("mkdir");
         makeFolder(backupFolder);
@@ -81,16 +86,21 @@ void saveWithBackup(const SavePlan& plan) {
         backup->publishAsNew(plan.backupFile);
     if (converted)
         converted->publishOver(source.path);
+    return backup || kept || converted;
 }
 
-void restoreFromBackup(const QString& folder, const QString& name) {
+bool restoreFromBackup(const QString& folder, const QString& name) {
     const QString backupFile = BackupFilePath(folder, name);
+    // A link there could hand any file's bytes to the source, whoever may read that file.
+    if (isLink(backupFile))
+        throw Exception(messages::cannotOpenFile(messages::absolutePath(backupFile),
+                                                 systemerror::text(systemerror::Failure::IsALink)));
     if (!isPlainFile(backupFile) && !QFileInfo(backupFile).isFile())
         throw Exception(
             messages::cannotOpenFile(messages::absolutePath(backupFile),
                                      systemerror::text(systemerror::Failure::NoSuchFile)));
     const std::optional<QByteArray> bytes = readExistingFile(backupFile);
-    saveWithBackup(savePlanFor(folder, name, *bytes, *bytes));
+    return saveWithBackup(savePlanFor(folder, name, *bytes, *bytes));
 }
 
 }  // namespace norvast

@@ -21,7 +21,8 @@ SavePlan savePlanFor(const QString& folder, const QString& name, QByteArray back
 
 // Saves without losing any version that was on disk before:
 // 1. Checks that the source can be replaced (read-only refused) and that backup/NAME can be
-//    written; makes the backup folder. A refused save changes nothing.
+//    written; makes the backup folder. A backup folder that is a link is refused. A refused
+//    save changes nothing.
 // 2. Writes and flushes every new file before anything is renamed, so that a full disk
 //    changes nothing either.
 // 3. Moves an existing backup/NAME whose bytes differ (or a link standing there) aside to the
@@ -31,12 +32,14 @@ SavePlan savePlanFor(const QString& folder, const QString& name, QByteArray back
 // 4. Puts the new backup/NAME in place, then the new source.
 // Same bytes are never kept twice. The new files take the source's permission bits and, where
 // the process may, its owner and group. Throws Exception with the failing file and the
-// system's reason.
-void saveWithBackup(const SavePlan& plan);
+// system's reason. Returns whether anything on disk changed: a save whose files already hold
+// their new bytes writes nothing.
+bool saveWithBackup(const SavePlan& plan);
 
 // Puts backup/NAME back over the file `name` in `folder` (as savePlanFor takes them), keeping
 // the file's current bytes as the next numbered version first. Throws "Cannot open file" when
-// there is no backup/NAME.
-void restoreFromBackup(const QString& folder, const QString& name);
+// there is no backup/NAME or it is a link. Returns whether the file changed: it may already
+// hold the backup's bytes.
+bool restoreFromBackup(const QString& folder, const QString& name);
 
 }  // namespace norvast

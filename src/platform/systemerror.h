@@ -12,6 +12,7 @@ enum class Failure {
     IsAFolder,      // EISDIR, ERROR_ACCESS_DENIED (what opening a folder as a file gives)
     AlreadyExists,  // EEXIST, ERROR_ALREADY_EXISTS
     NotAFolder,     // ENOTDIR, ERROR_DIRECTORY
+    IsALink,  // ELOOP (what opening a link without following it gives), ERROR_CANT_ACCESS_FILE
 };
 
 QString text(Failure failure);

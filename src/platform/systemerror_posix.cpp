@@ -16,6 +16,8 @@ QString text(Failure failure) {
             return messages::systemErrorText(EEXIST);
         case Failure::NotAFolder:
             return messages::systemErrorText(ENOTDIR);
+        case Failure::IsALink:
+            return messages::systemErrorText(ELOOP);
     }
     return {};
 }

@@ -24,6 +24,8 @@ QString text(Failure failure) {
             return windowsText(ERROR_ALREADY_EXISTS);
         case Failure::NotAFolder:
             return windowsText(ERROR_DIRECTORY);
+        case Failure::IsALink:
+            return windowsText(ERROR_CANT_ACCESS_FILE);
     }
     return {};
 }

@@ -169,6 +169,46 @@ TEST_F(KeepVersions, AProjectReachesOnlyVisualBasicSources) {
     EXPECT_EQ(read(u"Shared/Global.bas"_s), "Public g \r\n");  // ..\ into a sibling folder
 }
 
+struct ControlCharacterCase {
+    const char* mode;
+    char character;
+    const char* shown;  // as the failure line shows it
+};
+
+class ProjectEntryWithAControlCharacter
+    : public KeepVersions,
+      public ::testing::WithParamInterface<ControlCharacterCase> {};
+
+// Seen in use: "notes.txt<NUL>.bas" passed as a .bas, and the system opened notes.txt.
+TEST_P(ProjectEntryWithAControlCharacter, FailsAndNothingIsWritten) {
+    const ControlCharacterCase& c = GetParam();
+    write(u"proj/notes.txt"_s, "it's mine\n");
+    write(u"proj/g.bas"_s, "g = 1 ' c\r\n");
+    write(u"proj/Project.vbp"_s, "Type=Exe\r\nModule=M; notes.txt" + QByteArray(1, c.character) +
+                                     ".bas\r\nModule=G; g.bas\r\n");
+    QStringList arguments{QLatin1String(c.mode)};
+    if (arguments[0] == u"--output"_s)
+        arguments << u"out"_s;
+
+    const test::CliResult result = cli(arguments << u"proj/Project.vbp"_s);
+
+    EXPECT_EQ(result.exitCode, 2);
+    ASSERT_FALSE(result.errLines().empty());
+    EXPECT_EQ(result.errLines()[0],
+              "norvast-cli: " + utf8(test::systemtext::shown(u"proj/Project.vbp"_s)) +
+                  ":2: \"Module=M; notes.txt" + c.shown +
+                  ".bas\" names a path with a control character");
+    EXPECT_EQ(read(u"proj/notes.txt"_s), "it's mine\n");
+    EXPECT_FALSE(exists(u"proj/backup/notes.txt"_s));
+    EXPECT_FALSE(exists(u"out/notes.txt"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ProjectEntryWithAControlCharacter,
+                         ::testing::Values(ControlCharacterCase{"--in-place", '\0', "\\x00"},
+                                           ControlCharacterCase{"--check", '\0', "\\x00"},
+                                           ControlCharacterCase{"--output", '\0', "\\x00"},
+                                           ControlCharacterCase{"--in-place", '\x1b', "\\x1b"}));
+
 // Seen in use: files whose only difference was their line ends were listed by nobody and
 // rewritten by --in-place.
 TEST_F(KeepVersions, ModesAgreeOnFilesWithoutComments) {
@@ -208,6 +248,12 @@ TEST_F(KeepVersions, RestoreBringsBackTheOriginalAndListsTheVersions) {
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
     EXPECT_EQ(read(u"m.bas"_s), "x = 1 ' ORIGINAL\r\n");
     EXPECT_EQ(read(u"backup/m.bas.~1~"_s), "x = 1 \r\n");
+    EXPECT_NE(restored.err.indexOf("1 file restored"), -1) << restored.err.toStdString();
+    // Seen in use: a second restore, which has nothing left to do, said "1 file restored".
+    const test::CliResult again = cli({u"--restore"_s, u"m.bas"_s});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_NE(again.err.indexOf("0 files restored"), -1) << again.err.toStdString();
+    EXPECT_EQ(test::entriesOf(path(u"backup"_s)), QStringList({u"m.bas"_s, u"m.bas.~1~"_s}));
 
     const test::CliResult listed = cli({u"--restore"_s, u"--list"_s, u"m.bas"_s});
     EXPECT_EQ(listed.exitCode, 0);

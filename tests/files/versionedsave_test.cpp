@@ -34,7 +34,7 @@ protected:
     }
     QString source() const { return pathOf(u"m.bas"_s); }
     QString backup() const { return pathOf(u"backup/m.bas"_s); }
-    QString version(int n) const { return numberedVersionPath(backup(), n); }
+    QString version(qint64 n) const { return numberedVersionPath(backup(), n); }
     QStringList backupEntries() const { return test::entriesOf(pathOf(u"backup"_s)); }
     // Puts the backup back over the source, named as the open dialog gives it.
     void restore() const {
@@ -110,6 +110,21 @@ TEST_F(VersionedSave, NumbersContinueAfterTheHighestAndIgnoreOtherNames) {
     saveWithBackup(plan("new\r\n", "converted\r\n"));
     EXPECT_EQ(test::readBytes(version(8)), "older\r\n");
     EXPECT_EQ(test::readBytes(version(7)), "seventh\r\n");
+}
+
+// Seen in use: after NAME.~2147483647~ the next version was NAME.~-2147483648~, which the
+// listing did not show.
+TEST_F(VersionedSave, NumbersGoOnPastTheLargest32BitNumberAndAreListed) {
+    ASSERT_TRUE(QDir(root()).mkdir(u"backup"_s));
+    test::writeBytes(source(), "new\r\n");
+    test::writeBytes(backup(), "older\r\n");
+    test::writeBytes(version(2147483647), "highest\r\n");
+    saveWithBackup(plan("new\r\n", "converted\r\n"));
+    EXPECT_EQ(test::readBytes(version(2147483648)), "older\r\n");
+    const std::vector<BackupVersion> listed = listBackupVersions(backup());
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[1].number, 2147483648);
+    EXPECT_EQ(listed[2].number, 2147483647);
 }
 
 #ifndef _WIN32
@@ -208,6 +223,54 @@ TEST_F(VersionedSave, ABackupThatIsAFolderIsRefusedBeforeAnyWrite) {
     EXPECT_EQ(test::readBytes(source()), "x ' c\r\n");
     EXPECT_EQ(backupEntries(), QStringList{u"m.bas"_s});
 }
+
+// Something other than a folder stands at "backup"; `make` puts it there.
+struct BackupFolderCase {
+    const char* name;
+    void (*make)(const QString& backupFolder, const QString& elsewhere);
+    const char* message;  // %1: the backup folder
+};
+
+class BackupFolderNotAFolder : public VersionedSave,
+                               public ::testing::WithParamInterface<BackupFolderCase> {};
+
+// Seen in use: a backup folder linked to another folder had a same-named file there renamed
+// and replaced.
+TEST_P(BackupFolderNotAFolder, IsRefusedAndNothingChanges) {
+    const QString elsewhere = pathOf(u"elsewhere"_s);
+    ASSERT_TRUE(QDir(root()).mkdir(u"elsewhere"_s));
+    test::writeBytes(elsewhere + u"/m.bas"_s, "theirs ' keep\r\n");
+    GetParam().make(pathOf(u"backup"_s), elsewhere);
+    test::writeBytes(source(), "x ' c\r\n");
+
+    EXPECT_EQ(failureOf(plan("x ' c\r\n", "x \r\n")),
+              QString::fromUtf8(GetParam().message).arg(pathOf(u"backup"_s)));
+
+    EXPECT_EQ(test::readBytes(source()), "x ' c\r\n");
+    EXPECT_EQ(test::entriesOf(elsewhere), QStringList{u"m.bas"_s});
+    EXPECT_EQ(test::readBytes(elsewhere + u"/m.bas"_s), "theirs ' keep\r\n");
+    EXPECT_EQ(test::entriesOf(root()), QStringList({u"backup"_s, u"elsewhere"_s, u"m.bas"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, BackupFolderNotAFolder,
+    ::testing::Values(
+        BackupFolderCase{"LinkToAFolder",
+                         [](const QString& backupFolder, const QString& elsewhere) {
+                             makeLink(elsewhere, backupFolder);
+                         },
+                         "Cannot create file \"%1\". Too many levels of symbolic links"},
+        BackupFolderCase{"DanglingLink",
+                         [](const QString& backupFolder, const QString& elsewhere) {
+                             makeLink(elsewhere + u"/gone"_s, backupFolder);
+                         },
+                         "Cannot create file \"%1\". Too many levels of symbolic links"},
+        BackupFolderCase{"File",
+                         [](const QString& backupFolder, const QString&) {
+                             test::writeBytes(backupFolder, "a file named backup\r\n");
+                         },
+                         "Unable to create directory \"%1\". File exists"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 #endif
 
