@@ -91,6 +91,14 @@ QString linkedFolderNotCopied(const QString& absolutePath) {
         .arg(messages::printablePath(absolutePath));
 }
 
+QString changedWhileConverted(const QString& keptAs) {
+    return QStringLiteral(
+               "changed by another program while it was converted; the file holds the "
+               "conversion of what was read before, and what was written meanwhile is kept as "
+               "\"%1\"")
+        .arg(messages::printablePath(keptAs));
+}
+
 QString linkedFileSkipped(const QString& absolutePath) {
     return QStringLiteral("\"%1\" is a link to a file and is skipped")
         .arg(messages::printablePath(absolutePath));

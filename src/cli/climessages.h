@@ -29,5 +29,8 @@ QString linkedFileSkipped(const QString& absolutePath);
 QString linkedFileNotCopied(const QString& absolutePath);
 QString linkOutOfProject(const QString& named, const QString& target);
 QString noInput();
+// A file another program wrote between its read and its save: the save went ahead with what
+// was read, and `keptAs` holds what the other program wrote.
+QString changedWhileConverted(const QString& keptAs);
 
 }  // namespace norvast::climessages

@@ -179,8 +179,16 @@ private:
         if (mode_.printsToOutput)
             outcome.output = saved.converted;
         if (mode_.writesFiles && !saved.kept()) {
-            saveWithBackup(savePlanFor(chosen.folder, chosen.name, bytes, saved.converted));
+            const SaveReport save =
+                saveWithBackup(savePlanFor(chosen.folder, chosen.name, bytes, saved.converted));
             outcome.written = true;
+            // What was read is the backup: other bytes on disk came after the read.
+            const QString changedBy = !save.changedDuringSaveKeptAs.isEmpty()
+                                          ? save.changedDuringSaveKeptAs
+                                          : save.otherBytesKeptAs;
+            if (!changedBy.isEmpty())
+                throw Exception(
+                    climessages::changedWhileConverted(messages::absolutePath(changedBy)));
         }
     }
 
@@ -215,7 +223,7 @@ private:
     void restoreOrList(const CliInput& input, Outcome& outcome) const {
         const SplitPath chosen = chosenPath(input.filePath);
         if (mode_.writesFiles) {
-            outcome.written = restoreFromBackup(chosen.folder, chosen.name);
+            outcome.written = restoreFromBackup(chosen.folder, chosen.name).changedDisk;
         }
         if (mode_.printsToOutput)
             outcome.output = versionListing(

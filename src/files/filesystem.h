@@ -40,7 +40,9 @@ void checkReplaceable(const QString& messagePath, const ResolvedFile& target);
 void checkFolderWritable(const QString& messagePath, const QString& folder);
 
 // Makes the folder `path` (its parent must exist). Throws "Unable to create directory" with the
-// folder and the system's reason; an existing folder is no failure.
+// folder and the system's reason; an existing folder is no failure. Made by root in someone
+// else's folder, it belongs to that folder's owner, who could not otherwise replace anything
+// in it.
 void makeFolder(const QString& path);
 
 // The bytes of an existing file, or nothing when there is none. Throws "Cannot open file".
@@ -58,6 +60,8 @@ bool isLink(const QString& path);
 // unless it is published. Where the file system offers unnamed files it has no name at all
 // until it is published; elsewhere it has a hidden name that removeStaleTemporaries
 // recognises once the process that made it is gone.
+class HeldFile;
+
 class PendingFile {
 public:
     // Writes `bytes` into a new file in `folder`, with `access` where given (else the usual
@@ -76,6 +80,16 @@ public:
     // Puts the file in place of `path` in one step: readers see the old file or the new one.
     // Throws "Cannot create file".
     void publishOver(const QString& path);
+    // As publishOver, and hands back what stood at `path` under a hidden name of its own, so
+    // that a file another program put there at the last moment is not lost. Where the file
+    // system cannot swap two names, a file other than `expected` found at `path` is moved to a
+    // hidden name first and handed back; otherwise nothing is.
+    std::unique_ptr<HeldFile> swapWith(const QString& path, const HeldFile* expected);
+
+    // Gives the new file the extended attributes (and so the access lists) of `file`, and with
+    // `withTimes` its modification time too. Best effort: a file system or a process that
+    // cannot set them leaves the new file without.
+    void takeAttributesOf(const HeldFile& file, bool withTimes);
 
     class Impl;
 
@@ -87,8 +101,9 @@ private:
 // moved as the link. Throws "Cannot create file" naming `to`.
 void renameWithoutReplacing(const QString& from, const QString& to);
 
-// Removes the hidden temporary files that a killed save left in `folder`; a file still in use
-// by a running save is left alone.
+// Removes the hidden temporary files that a killed save left in `folder`: only names of the
+// exact form a save gives them, and only files no running save holds (a save holds a lock on
+// its file from before it has that name until it is published or dropped).
 void removeStaleTemporaries(const QString& folder);
 
 // Replaces the file at `path` with `bytes` atomically, keeping its permission bits and owner;

@@ -1,5 +1,7 @@
 #include "files/filesystem.h"
 
+#include "files/heldfile.h"
+#include "files/heldfile_posix.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 
@@ -11,19 +13,35 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace norvast {
 
 namespace {
 
-// Hidden temporary files carry this prefix and suffix; only such names are ever removed.
+// Hidden temporary files are named .norvast-<16 hexadecimal digits>.tmp; no other name is
+// ever removed.
 constexpr char kTemporaryPrefix[] = ".norvast-";
 constexpr char kTemporarySuffix[] = ".tmp";
+constexpr int kTemporaryDigits = 16;
+
+bool isTemporaryName(const QByteArray& name) {
+    const qsizetype prefix = qsizetype(sizeof kTemporaryPrefix - 1);
+    const qsizetype suffix = qsizetype(sizeof kTemporarySuffix - 1);
+    if (name.size() != prefix + kTemporaryDigits + suffix || !name.startsWith(kTemporaryPrefix) ||
+        !name.endsWith(kTemporarySuffix))
+        return false;
+    const QByteArray digits = name.mid(prefix, kTemporaryDigits);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 QByteArray nativePath(const QString& path) {
     return QFile::encodeName(path);
@@ -66,7 +84,9 @@ void syncFolder(const QByteArray& folder) {
 QByteArray randomTemporaryName(const QByteArray& folder) {
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
     return prefix + kTemporaryPrefix +
-           QByteArray::number(QRandomGenerator::global()->generate64(), 16) + kTemporarySuffix;
+           QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+               .rightJustified(kTemporaryDigits, '0') +
+           kTemporarySuffix;
 }
 
 }  // namespace
@@ -132,8 +152,14 @@ void checkFolderWritable(const QString& messagePath, const QString& folder) {
 }
 
 void makeFolder(const QString& path) {
-    if (::mkdir(nativePath(path).constData(), 0777) == 0)
+    const QByteArray native = nativePath(path);
+    if (::mkdir(native.constData(), 0777) == 0) {
+        struct stat parent {};
+        if (::geteuid() == 0 && ::stat(folderOf(native).constData(), &parent) == 0 &&
+            parent.st_uid != 0) [[maybe_unused]]
+            const int given = ::chown(native.constData(), parent.st_uid, parent.st_gid);
         return;
+    }
     const int reason = errno;
     struct stat status {};
     if (reason == EEXIST && ::stat(nativePath(path).constData(), &status) == 0 &&
@@ -199,19 +225,7 @@ public:
 
     void publishOver(const QString& path) {
         const QByteArray target = nativePath(path);
-        if (name_.isEmpty()) {
-            // An unnamed file cannot replace anything by itself: it gets a hidden name first.
-            beforeSaveStep("link");
-            QByteArray hidden;
-            for (int attempt = 0;; ++attempt) {
-                hidden = randomTemporaryName(folder_);
-                if (linkUnnamed(hidden))
-                    break;
-                if (errno != EEXIST || attempt == 100)
-                    throwCannotCreate(path, errno);
-            }
-            name_ = hidden;
-        }
+        giveHiddenName(path);
         beforeSaveStep("rename");
         if (::rename(name_.constData(), target.constData()) != 0)
             throwCannotCreate(path, errno);
@@ -219,7 +233,84 @@ public:
         syncFolder(folderOf(target));
     }
 
+    std::unique_ptr<HeldFile> swapWith(const QString& path, const HeldFile* expected) {
+        const QByteArray target = nativePath(path);
+        giveHiddenName(path);
+        const QByteArray mine = name_;
+        beforeSaveStep("rename");
+#ifdef RENAME_EXCHANGE
+        if (::renameat2(AT_FDCWD, mine.constData(), AT_FDCWD, target.constData(),
+                        RENAME_EXCHANGE) == 0) {
+            published_ = true;
+            syncFolder(folderOf(target));
+            // The hidden name now stands for what was at `path`.
+            return HeldFile::openWithoutWaiting(QFile::decodeName(mine));
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT)
+            throwCannotCreate(path, errno);
+#endif
+        std::unique_ptr<HeldFile> displaced;
+        if (expected && entryExists(path) && !expected->isAt(path)) {
+            // Another file took the name meanwhile: it goes aside, and ours takes a free name.
+            const QByteArray aside = randomTemporaryName(folder_);
+            renameWithoutReplacing(path, QFile::decodeName(aside));
+            displaced = HeldFile::openWithoutWaiting(QFile::decodeName(aside));
+            if (::link(mine.constData(), target.constData()) != 0)
+                throwCannotCreate(path, errno);
+            ::unlink(mine.constData());
+        } else if (::rename(mine.constData(), target.constData()) != 0) {
+            throwCannotCreate(path, errno);
+        }
+        published_ = true;
+        syncFolder(folderOf(target));
+        return displaced;
+    }
+
+    void takeAttributesOf(const HeldFile& file, bool withTimes) {
+        const int from = file.impl().fd();
+        QByteArray names(4096, Qt::Uninitialized);
+        ssize_t length = ::flistxattr(from, names.data(), size_t(names.size()));
+        if (length < 0 && errno == ERANGE) {
+            names.resize(qsizetype(::flistxattr(from, nullptr, 0)) + 1);
+            length = ::flistxattr(from, names.data(), size_t(names.size()));
+        }
+        for (qsizetype at = 0; length > 0 && at < qsizetype(length);) {
+            const char* name = names.constData() + at;
+            at += qsizetype(std::strlen(name)) + 1;
+            const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+            if (size < 0)
+                continue;
+            QByteArray value(qsizetype(size), Qt::Uninitialized);
+            const ssize_t got = ::fgetxattr(from, name, value.data(), size_t(value.size()));
+            if (got >= 0) [[maybe_unused]]
+                const int set = ::fsetxattr(fd_, name, value.constData(), size_t(got), 0);
+        }
+        if (withTimes) {
+            struct stat status {};
+            if (::fstat(from, &status) == 0) {
+                const struct timespec times[2] = {status.st_atim, status.st_mtim};
+                [[maybe_unused]] const int timed = ::futimens(fd_, times);
+            }
+        }
+    }
+
 private:
+    // An unnamed file cannot replace anything by itself: it gets a hidden name first.
+    void giveHiddenName(const QString& path) {
+        if (!name_.isEmpty())
+            return;
+        beforeSaveStep("link");
+        for (int attempt = 0;; ++attempt) {
+            const QByteArray hidden = randomTemporaryName(folder_);
+            if (linkUnnamed(hidden)) {
+                name_ = hidden;
+                return;
+            }
+            if (errno != EEXIST || attempt == 100)
+                throwCannotCreate(path, errno);
+        }
+    }
+
     void discard() {
         if (!name_.isEmpty() && !published_)
             ::unlink(name_.constData());
@@ -246,15 +337,29 @@ private:
             name_ = randomTemporaryName(folder_);
             fd_ =
                 ::open(name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-            if (fd_ >= 0)
+            if (fd_ >= 0 && holdsItsName())
                 break;
-            if ((errno != EEXIST && errno != EINTR) || attempt == 100) {
+            const int reason = fd_ >= 0 ? EEXIST : errno;
+            if (fd_ >= 0)
+                ::close(fd_);
+            fd_ = -1;
+            if ((reason != EEXIST && reason != EINTR) || attempt == 100) {
                 name_.clear();
-                throwCannotCreate(messagePath_, errno);
+                throwCannotCreate(messagePath_, reason);
             }
         }
-        // The lock tells removeStaleTemporaries that this file is still being saved.
-        ::flock(fd_, LOCK_EX | LOCK_NB);
+    }
+
+    // Locks the new file, which tells removeStaleTemporaries that it is in use. Between its
+    // creation and the lock another save's cleanup may have taken it for abandoned and removed
+    // it: then the name no longer leads to this file, and the caller makes another.
+    bool holdsItsName() {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+            return false;
+        struct stat mine {};
+        struct stat named {};
+        return ::fstat(fd_, &mine) == 0 && ::lstat(name_.constData(), &named) == 0 &&
+               mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
     }
 
     bool linkUnnamed(const QByteArray& target) {
@@ -323,6 +428,14 @@ void PendingFile::publishOver(const QString& path) {
     impl_->publishOver(path);
 }
 
+std::unique_ptr<HeldFile> PendingFile::swapWith(const QString& path, const HeldFile* expected) {
+    return impl_->swapWith(path, expected);
+}
+
+void PendingFile::takeAttributesOf(const HeldFile& file, bool withTimes) {
+    impl_->takeAttributesOf(file, withTimes);
+}
+
 void renameWithoutReplacing(const QString& from, const QString& to) {
     beforeSaveStep("rename");
     const QByteArray source = nativePath(from);
@@ -351,7 +464,7 @@ void removeStaleTemporaries(const QString& folder) {
     const QByteArray prefix = native.endsWith('/') ? native : native + '/';
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (!name.startsWith(kTemporaryPrefix) || !name.endsWith(kTemporarySuffix))
+        if (!isTemporaryName(name))
             continue;
         const QByteArray path = prefix + name;
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -1,5 +1,7 @@
 #include "files/filesystem.h"
 
+#include "files/heldfile.h"
+
 #include "platform/exception.h"
 #include "platform/messages.h"
 #include "platform/systemerror.h"
@@ -146,6 +148,10 @@ public:
 
     void publish(const QString& path, bool replace) {
         beforeSaveStep(replace ? "rename" : "link");
+        rename(path, replace);
+    }
+
+    void rename(const QString& path, bool replace) {
         const std::wstring target = native(path);
         // FILE_RENAME_INFO ends in the new name, which runs past the struct.
         std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
@@ -164,6 +170,22 @@ public:
         }
         CloseHandle(handle_);
         handle_ = INVALID_HANDLE_VALUE;
+    }
+
+    // Windows has no exchange of two names: a file other than `expected` at `path` goes aside
+    // to a hidden name first, and the new file takes the free name.
+    std::unique_ptr<HeldFile> swap(const QString& path, const HeldFile* expected) {
+        beforeSaveStep("rename");
+        if (!expected || !entryExists(path) || expected->isAt(path)) {
+            rename(path, true);
+            return nullptr;
+        }
+        const QString aside = temporaryPath(QFileInfo(path).path());
+        if (!MoveFileExW(native(path).c_str(), native(aside).c_str(), MOVEFILE_WRITE_THROUGH))
+            throwCannotCreate(path, GetLastError());
+        std::unique_ptr<HeldFile> displaced = HeldFile::openWithoutWaiting(aside);
+        rename(path, false);
+        return displaced;
     }
 
 private:
@@ -212,6 +234,13 @@ void PendingFile::publishAsNew(const QString& path) {
 void PendingFile::publishOver(const QString& path) {
     impl_->publish(path, true);
 }
+
+std::unique_ptr<HeldFile> PendingFile::swapWith(const QString& path, const HeldFile* expected) {
+    return impl_->swap(path, expected);
+}
+
+// New files take their access lists from the folder, as every Windows program's do.
+void PendingFile::takeAttributesOf(const HeldFile&, bool) {}
 
 void renameWithoutReplacing(const QString& from, const QString& to) {
     beforeSaveStep("rename");

@@ -2,12 +2,14 @@
 
 #include "files/backupversions.h"
 #include "files/filesystem.h"
+#include "files/heldfile.h"
 #include "files/paths.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 #include "platform/systemerror.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -25,6 +27,220 @@ QString withoutTrailingSeparator(const QString& folder) {
     return path;
 }
 
+[[noreturn]] void refuseToCreate(const QString& path, const QString& reason) {
+    throw Exception(messages::cannotCreateFile(messages::absolutePath(path), reason));
+}
+
+// How many of the file's names are backup/NAME or its versions: names a killed save may have
+// given it, not hard links the user made.
+qint64 namesAmongVersions(const HeldFile& file, const QString& backupFile) {
+    qint64 count = 0;
+    for (const BackupVersion& version : listBackupVersions(backupFile)) {
+        if (file.isAt(version.path))
+            ++count;
+    }
+    return count;
+}
+
+// One save, from the checks to the report.
+class Save {
+public:
+    explicit Save(const SavePlan& plan)
+        : plan_(plan), backupFolder_(withoutTrailingSeparator(plan.backupFolder)) {}
+
+    SaveReport run() {
+        const ResolvedFile source = checkAndPrepare();
+        held_ = source.exists ? HeldFile::openForSave(source.path) : nullptr;
+        if (held_ && held_->nameCount() > 1 + namesAmongVersions(*held_, plan_.backupFile))
+            refuseToCreate(plan_.source, messages::hasOtherHardLinks());
+        if (held_)
+            onDisk_ = held_->read();
+        // A file that is gone takes its access and attributes from its backup.
+        if (!held_ && isPlainFile(plan_.backupFile))
+            template_ = HeldFile::openWithoutWaiting(plan_.backupFile);
+        const HeldFile* like = held_ ? held_.get() : template_.get();
+        if (like)
+            access_ = like->access();
+
+        const bool backupInPlace = isPlainFile(plan_.backupFile) &&
+                                   readExistingFile(plan_.backupFile) == plan_.backupBytes;
+        const bool replacing = !onDisk_ || *onDisk_ != plan_.sourceBytes;
+        keepOnDisk_ = onDisk_ && *onDisk_ != plan_.backupBytes && *onDisk_ != plan_.sourceBytes;
+        // The file itself becomes the backup, never a file that stays in use as the source.
+        const bool backupIsSource =
+            held_ && replacing && !backupInPlace && *onDisk_ == plan_.backupBytes;
+
+        // Every new file written and flushed while nothing has moved yet.
+        std::unique_ptr<PendingFile> backup;
+        if (!backupInPlace && !backupIsSource)
+            backup = newBackupCopy();
+        std::unique_ptr<PendingFile> converted;
+        if (replacing) {
+            converted = std::make_unique<PendingFile>(QFileInfo(source.path).path(), plan_.source,
+                                                      plan_.sourceBytes, access_);
+            if (like)
+                converted->takeAttributesOf(*like, false);
+        }
+
+        // Older versions aside, under names that nothing else uses.
+        if (!backupInPlace && entryExists(plan_.backupFile))
+            keepVersion(
+                [&](const QString& path) { renameWithoutReplacing(plan_.backupFile, path); });
+
+        // The old file gets a name among the backups before its own name is given to the new
+        // one, so that what is written into it meanwhile stays.
+        if (backupIsSource) {
+            if (held_->linkAs(plan_.backupFile)) {
+                captured_ = plan_.backupFile;
+                report_.changedDisk = true;
+            } else {
+                backup = newBackupCopy();
+            }
+        }
+        if (keepOnDisk_) {
+            report_.otherBytesKeptAs = keepVersion([&](const QString& path) {
+                if (held_->linkAs(path))
+                    captured_ = path;
+                else
+                    publishCopy(*onDisk_, path);
+            });
+        }
+        if (held_ && replacing && captured_.isEmpty()) {
+            const QString path = nextFreeVersionPath(plan_.backupFile);
+            if (held_->linkAs(path)) {
+                captured_ = path;
+                capturedOnlyToWatch_ = true;
+            }
+        }
+
+        // The backup complete before the source is touched.
+        if (backup) {
+            backup->publishAsNew(plan_.backupFile);
+            report_.changedDisk = true;
+        }
+        if (converted) {
+            keepWhatWasPutInItsPlace(converted->swapWith(source.path, held_.get()));
+            report_.changedDisk = true;
+        }
+        keepWhatWasWrittenIntoIt();
+        return report_;
+    }
+
+private:
+    // Everything that can refuse the save, before anything changes; makes the backup folder.
+    ResolvedFile checkAndPrepare() const {
+        const ResolvedFile source = resolveFile(plan_.source);
+        checkReplaceable(plan_.source, source);
+        // A linked backup folder would take the backups, and the renames aside, out of the
+        // tree.
+        if (isLink(backupFolder_))
+            refuseToCreate(backupFolder_, systemerror::text(systemerror::Failure::IsALink));
+        if (!QFileInfo(backupFolder_).isDir()) {
+            beforeSaveStep("mkdir");
+            makeFolder(backupFolder_);
+        }
+        checkFolderWritable(plan_.backupFile, backupFolder_);
+        if (QFileInfo(plan_.backupFile).isDir() && !QFileInfo(plan_.backupFile).isSymLink())
+            refuseToCreate(plan_.backupFile, systemerror::text(systemerror::Failure::IsAFolder));
+        removeStaleTemporaries(backupFolder_);
+        removeStaleTemporaries(QFileInfo(source.path).path());
+        return source;
+    }
+
+    std::unique_ptr<PendingFile> newBackupCopy() const {
+        auto copy = std::make_unique<PendingFile>(backupFolder_, plan_.backupFile,
+                                                  plan_.backupBytes, access_);
+        if (const HeldFile* like = held_ ? held_.get() : template_.get())
+            copy->takeAttributesOf(*like, true);
+        return copy;
+    }
+
+    void publishCopy(const QByteArray& bytes, const QString& path) const {
+        PendingFile copy(backupFolder_, plan_.backupFile, bytes, access_);
+        if (held_)
+            copy.takeAttributesOf(*held_, true);
+        copy.publishAsNew(path);
+    }
+
+    // Gives the next free version name to `keep`, which puts something there.
+    template <typename Keep>
+    QString keepVersion(Keep keep) {
+        const QString path = nextFreeVersionPath(plan_.backupFile);
+        keep(path);
+        report_.keptVersions << path;
+        report_.changedDisk = true;
+        return path;
+    }
+
+    // Bytes that no file holds once this save is done.
+    bool wouldBeLost(const QByteArray& bytes) const {
+        return bytes != plan_.backupBytes && bytes != plan_.sourceBytes &&
+               !(keepOnDisk_ && bytes == *onDisk_);
+    }
+
+    // What stood at the source's name when the new file took it: normally the file that was
+    // read; another program's file when it put one there meanwhile.
+    void keepWhatWasPutInItsPlace(std::unique_ptr<HeldFile> displaced) {
+        if (!displaced)
+            return;
+        const bool theFileRead = held_ && displaced->isSameFileAs(*held_);
+        // With a name among the backups the file read is watched below.
+        if (!(theFileRead && !captured_.isEmpty())) {
+            const QByteArray bytes = displaced->read();
+            const bool changed = !theFileRead || bytes != *onDisk_;
+            if (changed && wouldBeLost(bytes)) {
+                report_.changedDuringSaveKeptAs =
+                    keepVersion([&](const QString& path) { displaced->moveTo(path); });
+                return;
+            }
+        }
+        displaced->removeName();
+    }
+
+    // Bytes written into the old file through a descriptor opened before the save.
+    void keepWhatWasWrittenIntoIt() {
+        if (captured_.isEmpty())
+            return;
+        QByteArray now = held_->read();
+        if (capturedOnlyToWatch_ && (now == *onDisk_ || !wouldBeLost(now))) {
+            QFile::remove(captured_);
+            // A write between that read and the removal is still seen here.
+            now = held_->read();
+            if (now != *onDisk_ && wouldBeLost(now))
+                report_.changedDuringSaveKeptAs =
+                    keepVersion([&](const QString& path) { publishCopy(now, path); });
+            return;
+        }
+        if (now == *onDisk_ || !wouldBeLost(now))
+            return;
+        if (capturedOnlyToWatch_) {
+            report_.keptVersions << captured_;
+            report_.changedDuringSaveKeptAs = captured_;
+        } else if (captured_ == plan_.backupFile) {
+            // backup/NAME must hold the bytes that were read; what was written goes on.
+            report_.changedDuringSaveKeptAs = keepVersion(
+                [&](const QString& path) { renameWithoutReplacing(plan_.backupFile, path); });
+            newBackupCopy()->publishAsNew(plan_.backupFile);
+        } else {
+            // The version that was to keep the bytes read holds the newer ones now.
+            report_.changedDuringSaveKeptAs = captured_;
+            report_.otherBytesKeptAs =
+                keepVersion([&](const QString& path) { publishCopy(*onDisk_, path); });
+        }
+    }
+
+    const SavePlan& plan_;
+    const QString backupFolder_;
+    std::unique_ptr<HeldFile> held_;      // the source, when it exists
+    std::unique_ptr<HeldFile> template_;  // backup/NAME, for a source that is gone
+    std::optional<FileAccess> access_;
+    std::optional<QByteArray> onDisk_;
+    bool keepOnDisk_ = false;
+    QString captured_;  // the old source's name among the backups
+    bool capturedOnlyToWatch_ = false;
+    SaveReport report_;
+};
+
 }  // namespace
 
 SavePlan savePlanFor(const QString& folder, const QString& name, QByteArray backupBytes,
@@ -33,63 +249,11 @@ SavePlan savePlanFor(const QString& folder, const QString& name, QByteArray back
             std::move(backupBytes), std::move(sourceBytes)};
 }
 
-bool saveWithBackup(const SavePlan& plan) {
-    // 1. Everything that can refuse the save, before anything changes.
-    const ResolvedFile source = resolveFile(plan.source);
-    checkReplaceable(plan.source, source);
-    const QString backupFolder = withoutTrailingSeparator(plan.backupFolder);
-    // A linked backup folder would take the backups, and the renames aside, out of the tree.
-    if (isLink(backupFolder))
-        throw Exception(
-            messages::cannotCreateFile(messages::absolutePath(backupFolder),
-                                       systemerror::text(systemerror::Failure::IsALink)));
-    if (!QFileInfo(backupFolder).isDir()) {
-        beforeSaveStep("mkdir");
-        makeFolder(backupFolder);
-    }
-    checkFolderWritable(plan.backupFile, backupFolder);
-    if (QFileInfo(plan.backupFile).isDir() && !QFileInfo(plan.backupFile).isSymLink())
-        throw Exception(
-            messages::cannotCreateFile(messages::absolutePath(plan.backupFile),
-                                       systemerror::text(systemerror::Failure::IsAFolder)));
-    removeStaleTemporaries(backupFolder);
-    removeStaleTemporaries(QFileInfo(source.path).path());
-
-    const std::optional<QByteArray> onDisk =
-        source.exists ? readExistingFile(source.path) : std::nullopt;
-    const bool backupInPlace =
-        isPlainFile(plan.backupFile) && readExistingFile(plan.backupFile) == plan.backupBytes;
-    const bool keepOnDisk = onDisk && *onDisk != plan.backupBytes && *onDisk != plan.sourceBytes;
-    const bool sourceInPlace = onDisk && *onDisk == plan.sourceBytes;
-
-    // 2. Every new file written and flushed while nothing has moved yet.
-    std::unique_ptr<PendingFile> backup;
-    if (!backupInPlace)
-        backup = std::make_unique<PendingFile>(backupFolder, plan.backupFile, plan.backupBytes,
-                                               source.access);
-    std::unique_ptr<PendingFile> kept;
-    if (keepOnDisk)
-        kept = std::make_unique<PendingFile>(backupFolder, plan.backupFile, *onDisk, source.access);
-    std::unique_ptr<PendingFile> converted;
-    if (!sourceInPlace)
-        converted = std::make_unique<PendingFile>(QFileInfo(source.path).path(), plan.source,
-                                                  plan.sourceBytes, source.access);
-
-    // 3. Older versions aside, under names that nothing else uses.
-    if (backup && entryExists(plan.backupFile))
-        renameWithoutReplacing(plan.backupFile, nextFreeVersionPath(plan.backupFile));
-    if (kept)
-        kept->publishAsNew(nextFreeVersionPath(plan.backupFile));
-
-    // 4. The backup complete before the source is touched.
-    if (backup)
-        backup->publishAsNew(plan.backupFile);
-    if (converted)
-        converted->publishOver(source.path);
-    return backup || kept || converted;
+SaveReport saveWithBackup(const SavePlan& plan) {
+    return Save(plan).run();
 }
 
-bool restoreFromBackup(const QString& folder, const QString& name) {
+SaveReport restoreFromBackup(const QString& folder, const QString& name) {
     const QString backupFile = BackupFilePath(folder, name);
     // A link there could hand any file's bytes to the source, whoever may read that file.
     if (isLink(backupFile))

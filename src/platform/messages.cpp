@@ -17,6 +17,10 @@ QString cannotCreateFile(const QString& absolutePath, const QString& systemError
         .arg(printablePath(absolutePath), systemError);
 }
 
+QString hasOtherHardLinks() {
+    return QStringLiteral("It has other hard links, which a new file in its place would not share");
+}
+
 QString streamWriteError() {
     return QStringLiteral("Stream write error");
 }

@@ -17,6 +17,8 @@ QString unableToCreateDirectory();
 // A folder that could not be made, with the system's reason ("Read-only file system").
 QString unableToCreateDirectory(const QString& absolutePath, const QString& systemError);
 QString failedToLoadStream();
+// Why a file with more than one name is not replaced (the reason of a "Cannot create file").
+QString hasOtherHardLinks();
 
 // The system's description of an errno value ("No such file or directory").
 QString systemErrorText(int errorNumber);
