@@ -274,28 +274,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 #endif
 
-// What every regular file below `folder` holds, hidden ones included; links are not followed.
-QSet<QByteArray> contentsBelow(const QString& folder) {
-    QSet<QByteArray> contents;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!QFileInfo(path).isSymLink())
-            contents.insert(test::readBytes(path));
-    }
-    return contents;
-}
-
-QStringList temporariesBelow(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, {u".norvast-*"_s}, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
-    return found;
-}
-
 class SaveStepFault : public VersionedSave {
 protected:
     void TearDown() override {
@@ -325,7 +303,7 @@ protected:
     }
 
     void expectNothingLost(const QSet<QByteArray>& before) {
-        const QSet<QByteArray> after = contentsBelow(root());
+        const QSet<QByteArray> after = test::contentsBelow(root());
         for (const QByteArray& content : before)
             EXPECT_TRUE(after.contains(content)) << "lost: " << content.toStdString();
         const QByteArray now = test::readBytes(source());
@@ -341,7 +319,7 @@ TEST_F(SaveStepFault, AFailureAtAnyStepLosesNothing) {
     for (int failAt = 1; failAt <= steps; ++failAt) {
         SCOPED_TRACE(failAt);
         prepare();
-        const QSet<QByteArray> before = contentsBelow(root());
+        const QSet<QByteArray> before = test::contentsBelow(root());
         int step = 0;
         setSaveStepHookForTesting([&](std::string_view name) {
             if (++step == failAt)
@@ -351,7 +329,7 @@ TEST_F(SaveStepFault, AFailureAtAnyStepLosesNothing) {
         EXPECT_NE(failureOf(faultPlan()), u"no exception"_s);
         setSaveStepHookForTesting({});
         expectNothingLost(before);
-        EXPECT_EQ(temporariesBelow(root()), QStringList());
+        EXPECT_EQ(test::temporariesBelow(root()), QStringList());
         // The next save completes and still loses nothing.
         saveWithBackup(faultPlan());
         expectNothingLost(before);
@@ -368,7 +346,7 @@ TEST_F(SaveStepFault, AKillAtAnyStepLosesNothingAndLeavesNothingForGood) {
     for (int killAt = 1; killAt <= steps; ++killAt) {
         SCOPED_TRACE(killAt);
         prepare();
-        const QSet<QByteArray> before = contentsBelow(root());
+        const QSet<QByteArray> before = test::contentsBelow(root());
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -390,7 +368,7 @@ TEST_F(SaveStepFault, AKillAtAnyStepLosesNothingAndLeavesNothingForGood) {
         expectNothingLost(before);
         saveWithBackup(faultPlan());
         expectNothingLost(before);
-        EXPECT_EQ(temporariesBelow(root()), QStringList());
+        EXPECT_EQ(test::temporariesBelow(root()), QStringList());
     }
 }
 
@@ -401,7 +379,7 @@ TEST_F(VersionedSave, ATemporaryFileInUseIsLeftAlone) {
     test::writeBytes(source(), "x ' c\r\n");
     int checked = 0;
     setSaveStepHookForTesting([&](std::string_view step) {
-        if (step == "rename" && !temporariesBelow(root()).isEmpty()) {
+        if (step == "rename" && !test::temporariesBelow(root()).isEmpty()) {
             removeStaleTemporaries(root());
             ++checked;
         }
