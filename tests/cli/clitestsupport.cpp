@@ -54,30 +54,47 @@ std::vector<std::string> CliResult::errLines() const {
     return splitUtf8Lines(err);
 }
 
+std::unique_ptr<QProcess> startCli(const QStringList& arguments, const QString& workingFolder,
+                                   const QStringList& environment) {
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(QStringLiteral(NORVAST_CLI_PATH));
+    process->setArguments(arguments);
+    if (!workingFolder.isEmpty())
+        process->setWorkingDirectory(workingFolder);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : environment)
+            variables.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        process->setProcessEnvironment(variables);
+    }
+    if (!startProgram(*process)) {
+        ADD_FAILURE() << "norvast-cli did not start: " << utf8(process->errorString());
+        return nullptr;
+    }
+    return process;
+}
+
+CliResult finishCli(QProcess* process, const QByteArray& input) {
+    CliResult result;
+    if (process == nullptr)
+        return result;
+    process->write(input);
+    process->closeWriteChannel();
+    if (!process->waitForFinished(120000) || process->exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "norvast-cli did not finish normally";
+        process->kill();
+        process->waitForFinished();
+        return result;
+    }
+    result.exitCode = process->exitCode();
+    result.out = process->readAllStandardOutput();
+    result.err = process->readAllStandardError();
+    return result;
+}
+
 CliResult runCli(const QStringList& arguments, const QByteArray& input,
                  const QString& workingFolder) {
-    QProcess process;
-    process.setProgram(QStringLiteral(NORVAST_CLI_PATH));
-    process.setArguments(arguments);
-    if (!workingFolder.isEmpty())
-        process.setWorkingDirectory(workingFolder);
-    CliResult result;
-    if (!startProgram(process)) {
-        ADD_FAILURE() << "norvast-cli did not start: " << utf8(process.errorString());
-        return result;
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "norvast-cli did not finish normally";
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return finishCli(startCli(arguments, workingFolder).get(), input);
 }
 
 std::vector<CheckLine> readCheckLines(const QByteArray& out) {

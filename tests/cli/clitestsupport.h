@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ struct CliResult {
 
 CliResult runCli(const QStringList& arguments, const QByteArray& input = {},
                  const QString& workingFolder = {});
+// The same in two halves, for runs at the same time: starts it with the variables of
+// `environment` ("NAME=VALUE") added to this process's, then gives it `input` and waits.
+std::unique_ptr<QProcess> startCli(const QStringList& arguments, const QString& workingFolder = {},
+                                   const QStringList& environment = {});
+CliResult finishCli(QProcess* process, const QByteArray& input = {});
 
 // A --check line as a problem matcher reads it (the form GitHub's and VS Code's matchers use
 // for compilers): file, line, column and message.
