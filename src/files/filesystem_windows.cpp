@@ -1,6 +1,7 @@
 #include "files/filesystem.h"
 
 #include "files/heldfile.h"
+#include "files/heldfile_windows.h"
 
 #include "platform/exception.h"
 #include "platform/messages.h"
@@ -177,6 +178,8 @@ public:
     std::unique_ptr<HeldFile> swap(const QString& path, const HeldFile* expected) {
         beforeSaveStep("rename");
         if (!expected || !entryExists(path) || expected->isAt(path)) {
+            if (expected)
+                expected->impl().closeBeforeReplacement();
             rename(path, true);
             return nullptr;
         }

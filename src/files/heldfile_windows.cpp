@@ -1,3 +1,4 @@
+#include "files/heldfile_windows.h"
 #include "files/heldfile.h"
 
 #include "platform/exception.h"
@@ -9,53 +10,6 @@
 #include <windows.h>
 
 namespace norvast {
-
-class HeldFile::Impl {
-public:
-    Impl(QString path, HANDLE handle) : path_(std::move(path)), handle_(handle) {}
-    ~Impl() {
-        unlock();
-        CloseHandle(handle_);
-    }
-
-    const QString& path() const { return path_; }
-    void setPath(QString path) { path_ = std::move(path); }
-    HANDLE handle() const { return handle_; }
-
-    BY_HANDLE_FILE_INFORMATION information() const {
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(handle_, &info))
-            throw Exception(messages::cannotOpenFile(messages::absolutePath(path_),
-                                                     systemerror::windowsText(GetLastError())));
-        return info;
-    }
-
-    // Saves lock one byte far past any real file's end: Windows locks are binding, and one over
-    // the data would stop other programs reading it.
-    bool lock(bool wait) {
-        OVERLAPPED at{};
-        at.Offset = 0xFFFFFFFE;
-        at.OffsetHigh = 0x7FFFFFFF;
-        locked_ =
-            LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY), 0,
-                       1, 0, &at);
-        return locked_;
-    }
-
-private:
-    void unlock() {
-        if (!locked_)
-            return;
-        OVERLAPPED at{};
-        at.Offset = 0xFFFFFFFE;
-        at.OffsetHigh = 0x7FFFFFFF;
-        UnlockFileEx(handle_, 0, 1, 0, &at);
-    }
-
-    QString path_;
-    HANDLE handle_;
-    bool locked_ = false;
-};
 
 namespace {
 
@@ -110,6 +64,11 @@ std::unique_ptr<HeldFile> HeldFile::openWithoutWaiting(const QString& path) {
 }
 
 QByteArray HeldFile::read() const {
+    // Let go for a replacement, the file is opened again through its second name.
+    std::unique_ptr<HeldFile> reopened;
+    if (!impl_->isOpen())
+        reopened = openWithoutWaiting(impl_->path());
+    const HANDLE handle = reopened ? reopened->impl_->handle() : impl_->handle();
     QByteArray bytes;
     char buffer[65536];
     for (quint64 offset = 0;;) {
@@ -117,7 +76,7 @@ QByteArray HeldFile::read() const {
         at.Offset = DWORD(offset);
         at.OffsetHigh = DWORD(offset >> 32);
         DWORD got = 0;
-        if (!ReadFile(impl_->handle(), buffer, sizeof buffer, &got, &at)) {
+        if (!ReadFile(handle, buffer, sizeof buffer, &got, &at)) {
             const DWORD reason = GetLastError();
             if (reason == ERROR_HANDLE_EOF)
                 return bytes;
@@ -159,8 +118,10 @@ bool HeldFile::linkAs(const QString& path) const {
     // Windows makes a second name from a path, not a handle: the name must still be the file's.
     if (!isAt(impl_->path()))
         return false;
-    if (CreateHardLinkW(native(path).c_str(), native(impl_->path()).c_str(), nullptr))
+    if (CreateHardLinkW(native(path).c_str(), native(impl_->path()).c_str(), nullptr)) {
+        impl_->setSecondName(path);
         return true;
+    }
     const DWORD reason = GetLastError();
     if (reason == ERROR_INVALID_FUNCTION || reason == ERROR_NOT_SUPPORTED ||
         reason == ERROR_NOT_SAME_DEVICE || reason == ERROR_TOO_MANY_LINKS ||

@@ -87,6 +87,22 @@ public:
             keepVersion(
                 [&](const QString& path) { renameWithoutReplacing(plan_.backupFile, path); });
 
+        try {
+            putInPlace(backupIsSource, std::move(backup), std::move(converted), source.path);
+        } catch (...) {
+            // A save that stopped must not leave the source sharing its file with a backup,
+            // which the user's next edit in place would change too.
+            if (!captured_.isEmpty() && !replaced_ && held_->isAt(captured_))
+                QFile::remove(captured_);
+            throw;
+        }
+        keepWhatWasWrittenIntoIt();
+        return report_;
+    }
+
+private:
+    void putInPlace(bool backupIsSource, std::unique_ptr<PendingFile> backup,
+                    std::unique_ptr<PendingFile> converted, const QString& sourcePath) {
         // The old file gets a name among the backups before its own name is given to the new
         // one, so that what is written into it meanwhile stays.
         if (backupIsSource) {
@@ -105,7 +121,7 @@ public:
                     publishCopy(*onDisk_, path);
             });
         }
-        if (held_ && replacing && captured_.isEmpty()) {
+        if (held_ && converted && captured_.isEmpty()) {
             const QString path = nextFreeVersionPath(plan_.backupFile);
             if (held_->linkAs(path)) {
                 captured_ = path;
@@ -119,14 +135,13 @@ public:
             report_.changedDisk = true;
         }
         if (converted) {
-            keepWhatWasPutInItsPlace(converted->swapWith(source.path, held_.get()));
+            std::unique_ptr<HeldFile> displaced = converted->swapWith(sourcePath, held_.get());
+            replaced_ = true;
             report_.changedDisk = true;
+            keepWhatWasPutInItsPlace(std::move(displaced));
         }
-        keepWhatWasWrittenIntoIt();
-        return report_;
     }
 
-private:
     // Everything that can refuse the save, before anything changes; makes the backup folder.
     ResolvedFile checkAndPrepare() const {
         const ResolvedFile source = resolveFile(plan_.source);
@@ -238,6 +253,7 @@ private:
     bool keepOnDisk_ = false;
     QString captured_;  // the old source's name among the backups
     bool capturedOnlyToWatch_ = false;
+    bool replaced_ = false;  // the new source has taken the name
     SaveReport report_;
 };
 
