@@ -6,10 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace norvast {
 
 namespace {
+
+constexpr QLatin1StringView kTemporaryPrefix(".norvast-");
+constexpr QLatin1StringView kTemporarySuffix(".tmp");
+constexpr int kTemporaryDigits = 16;
 
 SaveStepHook& stepHook() {
     static SaveStepHook hook;
@@ -17,6 +24,23 @@ SaveStepHook& stepHook() {
 }
 
 }  // namespace
+
+QString newTemporaryName() {
+    return kTemporaryPrefix +
+           QString::number(QRandomGenerator::global()->generate64(), 16)
+               .rightJustified(kTemporaryDigits, u'0') +
+           kTemporarySuffix;
+}
+
+bool isTemporaryName(const QString& name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size() ||
+        !name.startsWith(kTemporaryPrefix) || !name.endsWith(kTemporarySuffix))
+        return false;
+    const QStringView digits = QStringView(name).sliced(kTemporaryPrefix.size(), kTemporaryDigits);
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
+}
 
 void setSaveStepHookForTesting(SaveStepHook hook) {
     stepHook() = std::move(hook);

@@ -101,6 +101,12 @@ private:
 // moved as the link. Throws "Cannot create file" naming `to`.
 void renameWithoutReplacing(const QString& from, const QString& to);
 
+// A new name for a save's hidden temporary file, `.norvast-` and 16 random hexadecimal digits,
+// `.tmp`; and whether `name` has exactly that form, the only names removeStaleTemporaries ever
+// removes.
+QString newTemporaryName();
+bool isTemporaryName(const QString& name);
+
 // Removes the hidden temporary files that a killed save left in `folder`: only names of the
 // exact form a save gives them, and only files no running save holds (a save holds a lock on
 // its file from before it has that name until it is published or dropped).

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,23 +24,6 @@
 namespace norvast {
 
 namespace {
-
-// Hidden temporary files are named .norvast-<16 hexadecimal digits>.tmp; no other name is
-// ever removed.
-constexpr char kTemporaryPrefix[] = ".norvast-";
-constexpr char kTemporarySuffix[] = ".tmp";
-constexpr int kTemporaryDigits = 16;
-
-bool isTemporaryName(const QByteArray& name) {
-    const qsizetype prefix = qsizetype(sizeof kTemporaryPrefix - 1);
-    const qsizetype suffix = qsizetype(sizeof kTemporarySuffix - 1);
-    if (name.size() != prefix + kTemporaryDigits + suffix || !name.startsWith(kTemporaryPrefix) ||
-        !name.endsWith(kTemporarySuffix))
-        return false;
-    const QByteArray digits = name.mid(prefix, kTemporaryDigits);
-    return std::all_of(digits.begin(), digits.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
 
 QByteArray nativePath(const QString& path) {
     return QFile::encodeName(path);
@@ -83,10 +65,7 @@ void syncFolder(const QByteArray& folder) {
 
 QByteArray randomTemporaryName(const QByteArray& folder) {
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    return prefix + kTemporaryPrefix +
-           QByteArray::number(QRandomGenerator::global()->generate64(), 16)
-               .rightJustified(kTemporaryDigits, '0') +
-           kTemporarySuffix;
+    return prefix + QFile::encodeName(newTemporaryName());
 }
 
 }  // namespace
@@ -464,7 +443,7 @@ void removeStaleTemporaries(const QString& folder) {
     const QByteArray prefix = native.endsWith('/') ? native : native + '/';
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (!isTemporaryName(name))
+        if (!isTemporaryName(QFile::decodeName(name)))
             continue;
         const QByteArray path = prefix + name;
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <windows.h>
 
@@ -20,9 +19,6 @@
 namespace norvast {
 
 namespace {
-
-constexpr char kTemporaryPrefix[] = ".norvast-";
-constexpr char kTemporarySuffix[] = ".tmp";
 
 std::wstring native(const QString& path) {
     return messages::absolutePath(path).toStdWString();
@@ -39,9 +35,7 @@ std::wstring native(const QString& path) {
 }
 
 QString temporaryPath(const QString& folder) {
-    return QDir(folder).filePath(QLatin1String(kTemporaryPrefix) +
-                                 QString::number(QRandomGenerator::global()->generate64(), 16) +
-                                 QLatin1String(kTemporarySuffix));
+    return QDir(folder).filePath(newTemporaryName());
 }
 
 }  // namespace
@@ -181,6 +175,8 @@ public:
             if (expected)
                 expected->impl().closeBeforeReplacement();
             rename(path, true);
+            if (expected)
+                expected->impl().reopenAfterReplacement();
             return nullptr;
         }
         const QString aside = temporaryPath(QFileInfo(path).path());
@@ -258,8 +254,7 @@ void removeStaleTemporaries(const QString& folder) {
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (name.startsWith(QLatin1String(kTemporaryPrefix)) &&
-            name.endsWith(QLatin1String(kTemporarySuffix)))
+        if (isTemporaryName(name))
             QFile::remove(dir.filePath(name));
     }
 }

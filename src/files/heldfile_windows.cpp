@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "platform/systemerror.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <windows.h>
@@ -22,13 +23,6 @@ std::wstring native(const QString& path) {
         messages::cannotOpenFile(messages::absolutePath(path), systemerror::windowsText(error)));
 }
 
-HANDLE openShared(const QString& path, DWORD flags) {
-    // Every kind of sharing: other programs go on reading, writing and renaming it.
-    return CreateFileW(native(path).c_str(), GENERIC_READ,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
-}
-
 bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
     return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
@@ -39,25 +33,46 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 HeldFile::HeldFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 HeldFile::~HeldFile() = default;
 
-std::unique_ptr<HeldFile> HeldFile::openForSave(const QString& path) {
-    for (;;) {
-        const HANDLE handle = openShared(path, 0);
-        if (handle == INVALID_HANDLE_VALUE) {
-            const DWORD reason = GetLastError();
-            if (reason == ERROR_FILE_NOT_FOUND)
-                return nullptr;
-            throwCannotOpen(path, reason);
-        }
-        auto held = std::unique_ptr<HeldFile>(new HeldFile(std::make_unique<Impl>(path, handle)));
-        if (!held->impl_->lock(true))
-            throwCannotOpen(path, GetLastError());
-        if (held->isAt(path))
-            return held;
+namespace {
+
+// Saves of one file take a mutex named after its path; Windows names are case-insensitive.
+// A lock on the file itself would need a handle, and Windows replaces no file that is open.
+HANDLE waitForOtherSaves(const QString& path) {
+    const QByteArray key = QCryptographicHash::hash(messages::absolutePath(path).toLower().toUtf8(),
+                                                    QCryptographicHash::Sha256)
+                               .toHex();
+    const std::wstring name = L"Local\\norvast-save-" + QString::fromLatin1(key).toStdWString();
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr)
+        throwCannotOpen(path, GetLastError());
+    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    // Abandoned: a save that ended without releasing it (a killed run) owns nothing now.
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        const DWORD reason = GetLastError();
+        CloseHandle(mutex);
+        throwCannotOpen(path, reason);
     }
+    return mutex;
+}
+
+}  // namespace
+
+std::unique_ptr<HeldFile> HeldFile::openForSave(const QString& path) {
+    const HANDLE saving = waitForOtherSaves(path);
+    const HANDLE handle = Impl::openShared(path);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD reason = GetLastError();
+        ReleaseMutex(saving);
+        CloseHandle(saving);
+        if (reason == ERROR_FILE_NOT_FOUND)
+            return nullptr;
+        throwCannotOpen(path, reason);
+    }
+    return std::unique_ptr<HeldFile>(new HeldFile(std::make_unique<Impl>(path, handle, saving)));
 }
 
 std::unique_ptr<HeldFile> HeldFile::openWithoutWaiting(const QString& path) {
-    const HANDLE handle = openShared(path, FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE handle = Impl::openShared(path, FILE_FLAG_OPEN_REPARSE_POINT);
     if (handle == INVALID_HANDLE_VALUE)
         throwCannotOpen(path, GetLastError());
     return std::unique_ptr<HeldFile>(new HeldFile(std::make_unique<Impl>(path, handle)));
@@ -100,7 +115,7 @@ qint64 HeldFile::nameCount() const {
 }
 
 bool HeldFile::isAt(const QString& path) const {
-    const HANDLE there = openShared(path, 0);
+    const HANDLE there = Impl::openShared(path, 0);
     if (there == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION info{};

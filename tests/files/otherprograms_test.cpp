@@ -58,40 +58,41 @@ protected:
     }
 };
 
-// How another program writes the file: each returns what it does at the moment it writes.
+// How another program writes the file: each returns what it does at the moment it writes,
+// which tells whether the other program could write.
 struct Writer {
     const char* name;
-    std::function<std::function<void()>(const QString& path)> opened;
+    std::function<std::function<bool()>(const QString& path)> opened;
 };
 
 const Writer kWriters[] = {
     // A program that opened the file before the save and writes through that descriptor.
     {"through an open descriptor",
-     [](const QString& path) -> std::function<void()> {
+     [](const QString& path) -> std::function<bool()> {
          auto file = std::make_shared<QFile>(path);
          if (!file->open(QIODevice::ReadWrite))
-             return [] { ADD_FAILURE() << "cannot open"; };
+             return [] { return false; };
          return [file] {
-             file->seek(0);
-             file->write(kWritten);
-             file->resize(qint64(sizeof kWritten - 1));
-             file->flush();
+             return file->seek(0) && file->write(kWritten) > 0 &&
+                    file->resize(qint64(sizeof kWritten - 1)) && file->flush();
          };
      }},
     // A plain save: the file opened by its name, emptied and written.
     {"emptied and rewritten by name",
-     [](const QString& path) -> std::function<void()> {
-         return [path] { test::writeBytes(path, kWritten); };
+     [](const QString& path) -> std::function<bool()> {
+         return [path] {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    file.write(kWritten) > 0;
+         };
      }},
     // An editor's safe save: a new file renamed over the old one.
     {"replaced by a new file",
-     [](const QString& path) -> std::function<void()> {
+     [](const QString& path) -> std::function<bool()> {
          return [path] {
              QSaveFile file(path);
              file.setDirectWriteFallback(false);
-             if (!file.open(QIODevice::WriteOnly) || file.write(kWritten) < 0 || !file.commit())
-                 ADD_FAILURE() << "the other program could not save: "
-                               << file.errorString().toStdString();
+             return file.open(QIODevice::WriteOnly) && file.write(kWritten) > 0 && file.commit();
          };
      }},
 };
@@ -107,11 +108,12 @@ TEST_F(OtherPrograms, WhatIsWrittenAtAnyStepOfASaveIsKeptAndReported) {
             SCOPED_TRACE(std::string(writer.name) + " at step " + std::to_string(writeAt));
             QDir(pathOf(u"backup"_s)).removeRecursively();
             test::writeBytes(source(), kLoaded);
-            std::function<void()> write = writer.opened(source());
+            std::function<bool()> write = writer.opened(source());
             int step = 0;
+            bool wrote = false;
             setSaveStepHookForTesting([&](std::string_view) {
                 if (++step == writeAt)
-                    write();
+                    wrote = write();
             });
             SaveReport report;
             QString failure;
@@ -122,6 +124,16 @@ TEST_F(OtherPrograms, WhatIsWrittenAtAnyStepOfASaveIsKeptAndReported) {
             }
             setSaveStepHookForTesting({});
             write = {};  // closes the other program's file
+            if (!wrote) {
+#ifdef _WIN32
+                // Windows refuses to replace a file that is open, so an editor's safe save
+                // fails while the save holds the file: the editor keeps its text and says so.
+                EXPECT_EQ(test::readBytes(source()), kConverted) << failure.toStdString();
+                continue;
+#else
+                FAIL() << "the other program could not write";
+#endif
+            }
             EXPECT_TRUE(test::contentsBelow(root()).contains(kWritten));
             EXPECT_EQ(test::temporariesBelow(root()), QStringList());
             if (!failure.isEmpty()) {
