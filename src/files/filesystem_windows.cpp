@@ -155,8 +155,17 @@ public:
         rename->RootDirectory = nullptr;
         rename->FileNameLength = DWORD(target.size() * sizeof(wchar_t));
         std::copy(target.begin(), target.end(), rename->FileName);
-        if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename, DWORD(buffer.size())))
-            throwCannotCreate(path, GetLastError());
+        // A file that another program has open for a moment (a reader, a virus scanner, the
+        // read of another run) cannot be replaced until it lets go.
+        for (int attempt = 1;; ++attempt) {
+            if (SetFileInformationByHandle(handle_, FileRenameInfo, rename, DWORD(buffer.size())))
+                break;
+            const DWORD reason = GetLastError();
+            if (!replace || attempt == 40 ||
+                (reason != ERROR_ACCESS_DENIED && reason != ERROR_SHARING_VIOLATION))
+                throwCannotCreate(path, reason);
+            Sleep(25);
+        }
         // Made read-only only now: a read-only file could not be discarded on a failure.
         if (readOnly_) {
             FILE_BASIC_INFO basic{};

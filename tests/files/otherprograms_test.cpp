@@ -211,9 +211,10 @@ TEST_F(OtherPrograms, OnlyAbandonedTemporariesOfTheSavesOwnFormAreRemoved) {
         const char* name;
         bool removed;
     };
+    // Upper-case digits are another name than the first even where case does not count.
     const Case cases[] = {
         {".norvast-0123456789abcdef.tmp", true},      {".norvast-notes.tmp", false},
-        {".norvast-0123456789ABCDEF.tmp", false},     {".norvast-0123456789abcdef0.tmp", false},
+        {".norvast-FEDCBA9876543210.tmp", false},     {".norvast-0123456789abcdef0.tmp", false},
         {".norvast-0123456789abcdef.tmp.bak", false}, {"norvast-0123456789abcdef.tmp", false},
     };
     for (const Case& c : cases)
