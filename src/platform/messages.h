@@ -17,6 +17,8 @@ QString unableToCreateDirectory();
 // A folder that could not be made, with the system's reason ("Read-only file system").
 QString unableToCreateDirectory(const QString& absolutePath, const QString& systemError);
 QString failedToLoadStream();
+// A name whose bytes are not valid in the system's encoding (see filenames.h).
+QString undecodableName(const QString& absolutePath);
 
 // The system's description of an errno value ("No such file or directory").
 QString systemErrorText(int errorNumber);
@@ -26,7 +28,8 @@ QString absolutePath(const QString& path);
 
 // `path` in the platform's separators, with every control character written as an escape
 // ("\n", "\t", "\x1b"), so that a file name can neither break a message into lines nor send
-// instructions to a terminal.
+// instructions to a terminal; an undecodable byte's escape character (CodePage) is written as
+// the byte ("\xff").
 QString printablePath(const QString& path);
 // The same escapes without changing separators.
 QString printableText(const QString& text);
