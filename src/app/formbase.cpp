@@ -205,16 +205,16 @@ void TfrmBase::btnFileLoadClick(QObject*) {
 }
 
 void TfrmBase::loadChosenFile(const QString& path) {
+    // The name is kept as chosen, whatever the code page holds: its 8-bit form can name
+    // another file ("??.bas" for "한글.bas" under code page 1252), which a save would replace.
     const SplitPath chosen = splitChosenPath(path);
-    // The name is shown and used as the 8-bit code page gives it back.
-    const QString name = codePage().decode(codePage().encode(chosen.name));
 
     // Read the file before anything changes: a load that fails leaves the window as it was,
     // so a later save can only write the previous text to the previous file.
-    LoadedSource source = loadSource(norvast::LoadPath(chosen.folder, name), codePage());
+    LoadedSource source = loadSource(norvast::LoadPath(chosen.folder, chosen.name), codePage());
 
     lblLoadFolder->setText(chosen.folder);
-    lblLoadFileName->setText(name);
+    lblLoadFileName->setText(chosen.name);
     rePreFile->setLines(source.lines);
     rePreFile->document()->setModified(false);  // edits from here on change the backup
     loaded_ = LoadedFile{std::move(source.bytes), source.format};

@@ -2,6 +2,7 @@
 // command line loaded, if any. The exit code is always 0.
 #include "app/formbase.h"
 #include "app/startup.h"
+#include "files/filenames.h"
 #include "platform/codepage.h"
 #include "platform/process.h"
 #include "widgets/application.h"
@@ -10,9 +11,8 @@
 
 namespace {
 
-void runMainWindow() {
-    norvast::TfrmBase* form =
-        norvast::showMainWindow(norvast::CodePage::system(), QCoreApplication::arguments());
+void runMainWindow(const QStringList& arguments) {
+    norvast::TfrmBase* form = norvast::showMainWindow(norvast::CodePage::system(), arguments);
     form->setAttribute(Qt::WA_DeleteOnClose);
     QApplication::exec();
 }
@@ -23,5 +23,7 @@ int main(int argc, char* argv[]) {
     norvast::keepRunningOnOversizedWrites();
     QApplication application(argc, argv);
     norvast::Application::setTitle(QStringLiteral("VB 6 Norvast"));
-    return norvast::Application::runGuarded(runMainWindow);
+    // Read after the application object took out its own options.
+    const QStringList arguments = norvast::commandLineArguments(argc, argv);
+    return norvast::Application::runGuarded([&arguments] { runMainWindow(arguments); });
 }

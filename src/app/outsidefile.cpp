@@ -1,22 +1,23 @@
 #include "app/outsidefile.h"
 
+#include "files/filenames.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
 namespace norvast {
 
 QString chosenPathFromOutside(const QString& given) {
-    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(given).absoluteFilePath()));
+    return QDir::toNativeSeparators(absoluteFileName(given));
 }
 
 std::optional<QString> droppedFile(const QMimeData& data) {
     if (!data.hasUrls())
         return std::nullopt;
     for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            return url.toLocalFile();
+        if (url.isLocalFile() && !localFileName(url).isEmpty())
+            return localFileName(url);
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 
+#include <QDir>
 #include <QStringView>
 
 #include <algorithm>
@@ -64,7 +65,8 @@ qsizetype checkColumn(QStringView kept) {
 }
 
 QByteArray shownComment(QStringView removed) {
-    return messages::printablePath(removed.toString()).toUtf8();
+    // Separators as in paths; an undecodable byte's escape stays as it is (unlike in a path).
+    return messages::printableText(QDir::toNativeSeparators(removed.toString())).toUtf8();
 }
 
 void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype lineNumber,
@@ -74,7 +76,7 @@ void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype 
 
 void appendShownComment(QByteArray& out, QStringView removed) {
     // The characters of one UTF-16 unit, written as UTF-8 here; anything else (a surrogate,
-    // a character printablePath changes) goes the general way. Written in place, at most three
+    // a character shownComment changes) goes the general way. Written in place, at most three
     // bytes a unit: a report has a line for every comment of a tree.
     const qsizetype start = out.size();
     out.resize(start + 3 * removed.size());

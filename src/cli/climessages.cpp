@@ -35,11 +35,6 @@ QString notASourceFile(const QString& entry) {
         .arg(messages::printablePath(entry));
 }
 
-QString undecodableName(const QString& absolutePath) {
-    return QStringLiteral("The name of \"%1\" cannot be decoded")
-        .arg(messages::printablePath(absolutePath));
-}
-
 QString restoreNeedsFiles() {
     return QStringLiteral("--restore needs the files to restore");
 }

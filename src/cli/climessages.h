@@ -12,7 +12,6 @@ QString invalidCodePage(const QString& value);
 QString cannotOpenFolder(const QString& absolutePath);
 QString standardInputInPlace();
 QString notASourceFile(const QString& entry);
-QString undecodableName(const QString& absolutePath);
 QString restoreNeedsFiles();
 QString listNeedsRestore();
 QString outputNeedsInputs();

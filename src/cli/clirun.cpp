@@ -15,6 +15,7 @@
 #include "convert/sourcetext.h"
 #include "files/backupversions.h"
 #include "files/paths.h"
+#include "files/sourcecontent.h"
 #include "files/sourceloader.h"
 #include "files/versionedsave.h"
 #include "platform/codepage.h"
@@ -166,6 +167,7 @@ private:
         QByteArray bytes;
         if (input.isStandardInput()) {
             bytes = standardInput_;
+            requireText(bytes, QString());
         } else {
             chosen = chosenPath(input.filePath);
             bytes = readSourceBytes(LoadPath(chosen.folder, chosen.name));

@@ -3,9 +3,11 @@
 #include "cli/climessages.h"
 #include "cli/undecodablenames.h"
 #include "cli/vbpproject.h"
+#include "files/filenames.h"
 #include "files/filesystem.h"
 #include "files/sourceloader.h"
 #include "platform/exception.h"
+#include "platform/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +80,10 @@ public:
         : codePage_(codePage), excluded_(excluded), add_(add) {}
 
     void addPath(const QString& path) {
-        if (path == kStandardInput)
+        // Asked about under another name, the file system could answer for another file.
+        if (!isEncodableFileName(path))
+            addError(path, undecodableNameMessage(path));
+        else if (path == kStandardInput)
             addStandardInput();
         else if (QFileInfo(path).isDir())
             addFolder(path, QString());
@@ -140,14 +145,14 @@ private:
             if (!entry.isFolder && !isModuleFile(QFileInfo(entry.name)))
                 continue;
             const QString path = joinPath(folder, entry.name);
-            addError(path, climessages::undecodableName(QFileInfo(path).absoluteFilePath()));
+            addError(path, undecodableNameMessage(path));
         }
     }
 
     void addProject(const QString& projectPath) {
         std::vector<ProjectFileEntry> entries;
         try {
-            entries = projectModuleEntries(loadSourceLines(projectPath, codePage_));
+            entries = projectModuleEntries(loadUncheckedLines(projectPath, codePage_));
         } catch (const Exception& error) {
             addError(projectPath, error.message());
             return;
@@ -160,6 +165,11 @@ private:
                 continue;
             }
             const QString path = resolveModulePath(projectPath, module);
+            if (!isEncodableFileName(module)) {
+                addError(projectPath + u':' + QString::number(entry.lineNumber),
+                         undecodableNameMessage(path));
+                continue;
+            }
             if (!isProjectSource(module)) {
                 addError(path, climessages::notASourceFile(module));
                 continue;

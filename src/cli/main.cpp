@@ -2,6 +2,7 @@
 #include "cli/clireport.h"
 #include "cli/clirun.h"
 #include "cli/exitcodes.h"
+#include "files/filenames.h"
 #include "platform/messages.h"
 #include "platform/process.h"
 
@@ -62,7 +63,7 @@ int main(int argc, char* argv[]) {
     errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
 
     const norvast::ParsedCommandLine parsed =
-        norvast::parseCommandLine(app.arguments(), isTerminal(stdin));
+        norvast::parseCommandLine(norvast::commandLineArguments(argc, argv), isTerminal(stdin));
     if (!parsed.options) {
         output.write(parsed.standardOutput.toUtf8());
         if (!parsed.errorMessage.isEmpty())

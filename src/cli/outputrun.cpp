@@ -10,6 +10,7 @@
 #include "cli/orderedrun.h"
 #include "cli/outputtree.h"
 #include "convert/savedbytes.h"
+#include "files/filenames.h"
 #include "files/filestamp.h"
 #include "files/filesystem.h"
 #include "files/sourceloader.h"
@@ -114,6 +115,10 @@ private:
     // Checks the output folder and makes it; its path with links resolved, or nothing when
     // it is refused (a message has been given).
     std::optional<QString> prepareOutputFolder(const OutputTree& tree) {
+        if (!isEncodableFileName(options_.outputFolder)) {
+            report_.message(undecodableNameMessage(options_.outputFolder));
+            return std::nullopt;
+        }
         const QString given = QFileInfo(options_.outputFolder).absoluteFilePath();
         const QString resolved = resolvedPath(options_.outputFolder);
         for (const QString& copied : tree.copiedTrees) {

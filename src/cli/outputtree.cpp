@@ -5,9 +5,11 @@
 #include "cli/inputlist.h"
 #include "cli/undecodablenames.h"
 #include "cli/vbpproject.h"
+#include "files/filenames.h"
 #include "files/filesystem.h"
 #include "files/sourceloader.h"
 #include "platform/exception.h"
+#include "platform/messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,7 +92,10 @@ public:
 
     void addPath(const QString& path) {
         const QFileInfo info(path);
-        if (path == QStringLiteral("-"))
+        // Asked about under another name, the file system could answer for another file.
+        if (!isEncodableFileName(path))
+            problem(path, undecodableNameMessage(path));
+        else if (path == QStringLiteral("-"))
             problem(path, climessages::standardInputToOutput());
         else if (info.isDir())
             addFolderInput(path);
@@ -181,14 +186,14 @@ private:
             if (entry.name.startsWith(u'.'))
                 continue;  // hidden, as the listing above leaves them out
             const QString path = joinPath(folder, entry.name);
-            problem(path, climessages::undecodableName(QFileInfo(path).absoluteFilePath()));
+            problem(path, undecodableNameMessage(path));
         }
     }
 
     void addProject(const QString& projectPath) {
         std::vector<ProjectFileEntry> entries;
         try {
-            entries = projectFileEntries(loadSourceLines(projectPath, codePage_));
+            entries = projectFileEntries(loadUncheckedLines(projectPath, codePage_));
         } catch (const Exception& error) {
             problem(projectPath, error.message());
             return;
@@ -222,7 +227,7 @@ private:
         QString tree = cleanAbsolute(QFileInfo(projectPath).path());
         for (const ProjectFileEntry& entry : entries) {
             if (!QDir::isAbsolutePath(entry.path) && !hasControlCharacter(entry.path) &&
-                !tree.isEmpty())
+                isEncodableFileName(entry.path) && !tree.isEmpty())
                 tree = commonFolder(
                     tree, QFileInfo(resolveModulePath(projectPath, entry.path)).absolutePath());
         }
@@ -245,6 +250,10 @@ private:
         const QString where = projectPath + u':' + QString::number(entry.lineNumber);
         if (hasControlCharacter(entry.path)) {
             problem(where, climessages::controlCharacterInProjectPath(entry.line));
+            return;
+        }
+        if (!isEncodableFileName(entry.path)) {
+            problem(where, undecodableNameMessage(resolveModulePath(projectPath, entry.path)));
             return;
         }
         if (QDir::isAbsolutePath(entry.path)) {

@@ -1,5 +1,7 @@
 #include "cli/undecodablenames.h"
 
+#include "files/filenames.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -19,8 +21,8 @@ std::vector<UndecodableName> undecodableNames(const QString& folder) {
         return names;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray raw(entry->d_name);
-        const QString name = QFile::decodeName(raw);
-        if (QFile::encodeName(name) == raw)
+        const QString name = decodeFileName(raw);
+        if (isEncodableFileName(name))
             continue;
         struct stat status {};
         const QByteArray full = QFile::encodeName(folder) + '/' + raw;

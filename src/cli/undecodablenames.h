@@ -10,7 +10,7 @@ namespace norvast {
 // the locale's encoding). Folder listings leave such entries out, so they are found here, to be
 // reported instead of skipped in silence.
 struct UndecodableName {
-    QString name;  // as decoded, for messages; it does not name the entry
+    QString name;  // as decodeFileName gives it, for messages; it does not name the entry
     bool isFolder = false;
 };
 

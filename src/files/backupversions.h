@@ -9,8 +9,13 @@ namespace norvast {
 
 // Every earlier backup of a file is kept beside backup/NAME as backup/NAME.~N~ (N = 1, 2, ...;
 // the numbered style of GNU cp --backup=numbered): the higher N, the later it was kept.
+//
+// Where NAME.~N~ would be longer than a name may be (kMaxFileNameLength), the version is
+// backup/STEM.~N~ instead, STEM being NAME cut to whole characters, "~" and the first 8 hex
+// digits of the SHA-256 of NAME in UTF-8: short enough for every N, and told apart from the
+// versions of another long name with the same start. Both forms are listed and counted.
 
-// backup/NAME.~N~ for the backup file path backup/NAME.
+// backup/NAME.~N~ (or its shortened form) for the backup file path backup/NAME.
 QString numberedVersionPath(const QString& backupFile, qint64 number);
 
 // The first numbered version path after every one that exists (links and other entries

@@ -1,5 +1,6 @@
 #include "files/readwholefile.h"
 
+#include "files/filenames.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 
@@ -38,6 +39,7 @@ private:
 }  // namespace
 
 QByteArray readWholeFile(const QString& path) {
+    requireEncodableFileName(path);
     const QByteArray nativePath = QFile::encodeName(path);
     int fd;
     do {

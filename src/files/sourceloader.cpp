@@ -2,6 +2,7 @@
 
 #include "files/readwholefile.h"
 #include "files/rtfreader.h"
+#include "files/sourcecontent.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/lines.h"
@@ -75,15 +76,21 @@ QString decodeSourceBytes(QByteArrayView bytes, const CodePage& codePage) {
 }
 
 QByteArray readSourceBytes(const QString& path) {
-    return readWholeFile(path);
+    QByteArray bytes = readWholeFile(path);
+    requireText(bytes, path);
+    return bytes;
 }
 
 QString loadSourceText(const QString& path, const CodePage& codePage) {
-    return decodeSourceBytes(readWholeFile(path), codePage);
+    return decodeSourceBytes(readSourceBytes(path), codePage);
 }
 
 QStringList loadSourceLines(const QString& path, const CodePage& codePage) {
     return splitLines(loadSourceText(path, codePage));
+}
+
+QStringList loadUncheckedLines(const QString& path, const CodePage& codePage) {
+    return splitLines(decodeSourceBytes(readWholeFile(path), codePage));
 }
 
 LoadedSource decodeSource(QByteArray bytes, const CodePage& codePage) {
@@ -95,7 +102,7 @@ LoadedSource decodeSource(QByteArray bytes, const CodePage& codePage) {
 }
 
 LoadedSource loadSource(const QString& path, const CodePage& codePage) {
-    return decodeSource(readWholeFile(path), codePage);
+    return decodeSource(readSourceBytes(path), codePage);
 }
 
 }  // namespace norvast

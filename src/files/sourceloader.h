@@ -25,16 +25,22 @@ struct LoadedSource {
 // save.
 //
 // Throws Exception with messages::cannotOpenFile (the path and the system's reason) when the
-// file cannot be opened, and "Failed to Load Stream" when rich text cannot be read.
+// file cannot be opened or holds no text (see requireText: UTF-16 without a mark, an archive,
+// NUL bytes), and "Failed to Load Stream" when rich text cannot be read.
 QString loadSourceText(const QString& path, const CodePage& codePage);
 
 // The same, split into lines (see splitLines).
 QStringList loadSourceLines(const QString& path, const CodePage& codePage);
 
+// The lines of a file that is only read, never converted (a project file), read as
+// loadSourceLines reads them but whatever its content: a NUL in one line is that line's fault.
+QStringList loadUncheckedLines(const QString& path, const CodePage& codePage);
+
 // The bytes of a source file, read as loadSourceText reads them (same failures), undecoded.
 QByteArray readSourceBytes(const QString& path);
 
-// The decoding step alone, for content already in memory (standard input, tests).
+// The decoding step alone, for content already in memory that requireText has accepted
+// (standard input, tests).
 QString decodeSourceBytes(QByteArrayView bytes, const CodePage& codePage);
 
 // The format a source file's bytes are read in.

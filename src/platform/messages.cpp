@@ -1,5 +1,7 @@
 #include "platform/messages.h"
 
+#include "platform/codepage.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -43,6 +45,10 @@ QString failedToLoadStream() {
     return QStringLiteral("Failed to Load Stream");
 }
 
+QString undecodableName(const QString& absolutePath) {
+    return QStringLiteral("The name of \"%1\" cannot be decoded").arg(printablePath(absolutePath));
+}
+
 QString systemErrorText(int errorNumber) {
     // strerror's text follows LC_MESSAGES, so a user sees the reason in the system's language.
     return QString::fromLocal8Bit(std::strerror(errorNumber));
@@ -54,7 +60,18 @@ QString absolutePath(const QString& path) {
 
 QString printablePath(const QString& path) {
     // As the system writes paths: "C:\vb\x.bas" on Windows, not Qt's "C:/vb/x.bas".
-    return printableText(QDir::toNativeSeparators(path));
+    const QString text = printableText(QDir::toNativeSeparators(path));
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        // A low surrogate after a high one is half of a character, not an escape.
+        if (CodePage::isEscape(unit) && !(i > 0 && text[i - 1].isHighSurrogate()))
+            shown += QStringLiteral("\\x%1").arg(unsigned(unit - 0xDC00), 2, 16, QLatin1Char('0'));
+        else
+            shown += text[i];
+    }
+    return shown;
 }
 
 QString printableText(const QString& raw) {

@@ -19,6 +19,8 @@ QString unableToCreateDirectory(const QString& absolutePath, const QString& syst
 QString failedToLoadStream();
 // Why a file with more than one name is not replaced (the reason of a "Cannot create file").
 QString hasOtherHardLinks();
+// A name whose bytes are not valid in the system's encoding (see filenames.h).
+QString undecodableName(const QString& absolutePath);
 
 // The system's description of an errno value ("No such file or directory").
 QString systemErrorText(int errorNumber);
@@ -28,7 +30,8 @@ QString absolutePath(const QString& path);
 
 // `path` in the platform's separators, with every control character written as an escape
 // ("\n", "\t", "\x1b"), so that a file name can neither break a message into lines nor send
-// instructions to a terminal.
+// instructions to a terminal; an undecodable byte's escape character (CodePage) is written as
+// the byte ("\xff").
 QString printablePath(const QString& path);
 // The same escapes without changing separators.
 QString printableText(const QString& text);

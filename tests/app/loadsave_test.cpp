@@ -134,6 +134,15 @@ TEST_F(LoadAndSave, FailedLoadLeavesEverythingAsBefore) {
     const std::vector<FailedLoadCase> cases = {
         {"missing.bas", {}, QStringLiteral("Cannot open file \"%1\". No such file or directory.")},
         {"broken.rtf", "{\\rtf1\\ansi {\\b bold", QStringLiteral("Failed to Load Stream.")},
+        // Read as 8-bit text, such content would be cut at bytes that only look like quotes.
+        {"utf16.bas", QByteArray("x\0 \0'\0 \0c\0\r\0\n\0", 14),
+         QStringLiteral("Cannot open file \"%1\". Not a text file: it looks like UTF-16 without a "
+                        "byte-order mark.")},
+        {"image.bas", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16),
+         QStringLiteral("Cannot open file \"%1\". Not a text file: it holds NUL bytes.")},
+        {"report.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10),
+         QStringLiteral("Cannot open file \"%1\". Not a text file: a compound file, such as an "
+                        "older Office document.")},
     };
     QTemporaryDir other;
     writeBytes(path("good.bas"), "x = 1 ' c\r\n");
@@ -150,6 +159,7 @@ TEST_F(LoadAndSave, FailedLoadLeavesEverythingAsBefore) {
         load(chosen);
 
         ASSERT_EQ(box.texts.size(), 1) << c.name;
+        EXPECT_EQ(box.titles[0], QStringLiteral("VB 6 Norvast")) << c.name;
         EXPECT_EQ(box.texts[0], c.message.contains("%1") ? c.message.arg(chosen) : c.message)
             << c.name;
         EXPECT_EQ(windowState(), before) << c.name;
@@ -159,19 +169,27 @@ TEST_F(LoadAndSave, FailedLoadLeavesEverythingAsBefore) {
     save();
     EXPECT_EQ(readBytes(path("good.bas")), QByteArray("x = 1 \r\n"));
     EXPECT_EQ(readBytes(path("backup/good.bas")), QByteArray("x = 1 ' c\r\n"));
-    EXPECT_EQ(readBytes(other.filePath("broken.rtf")), QByteArray("{\\rtf1\\ansi {\\b bold"));
+    for (const FailedLoadCase& c : cases) {
+        if (!c.content.isEmpty()) {
+            EXPECT_EQ(readBytes(other.filePath(QLatin1String(c.name))), c.content) << c.name;
+        }
+    }
 }
 
-// A name the code page cannot hold is loaded by its converted form, which names no file.
-TEST_F(LoadAndSave, NameOutsideTheCodePageFailsToLoad) {
+// A name the code page cannot hold is loaded, shown and saved as chosen: its 8-bit form names
+// another file (chosenname_test.cpp tries it under a locale without Hangul).
+TEST_F(LoadAndSave, NameOutsideTheCodePageIsLoadedAsChosen) {
     const QString name = QString::fromUtf8("mod\xF0\x9F\x98\x80.bas");
-    writeBytes(path(name), "x = 1\r\n");
-    test::RecordingErrorBox box;
+    writeBytes(path(name), "x = 1 ' c\r\n");
+    writeBytes(path("mod?.bas"), "decoy ' keep\r\n");
     load(path(name));
-    ASSERT_EQ(box.texts.size(), 1);
-    EXPECT_EQ(box.texts[0], QStringLiteral("Cannot open file \"%1\". No such file or directory.")
-                                .arg(path("mod?.bas")));
-    EXPECT_EQ(form->lblLoadFileName->text(), QStringLiteral("파일명"));
+    EXPECT_EQ(form->lblLoadFileName->text(), name);
+    EXPECT_EQ(form->rePreFile->lines().toStringList(), QStringList{QStringLiteral("x = 1 ' c")});
+    convert();
+    save();
+    EXPECT_EQ(readBytes(path(name)), "x = 1 \r\n");
+    EXPECT_EQ(readBytes(path("backup/" + name)), "x = 1 ' c\r\n");
+    EXPECT_EQ(readBytes(path("mod?.bas")), "decoy ' keep\r\n");
 }
 
 TEST_F(LoadAndSave, EmptyFileEnablesSaveAndSavesZeroBytes) {

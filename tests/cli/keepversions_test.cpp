@@ -1,6 +1,7 @@
 // norvast-cli keeps every version of every file it touches, writes only the user's sources,
 // and says the same thing in every mode.
 #include "clitestsupport.h"
+#include "files/backupversions.h"
 #include "support/systemtexts.h"
 
 #include "support/testsupport.h"
@@ -208,6 +209,39 @@ INSTANTIATE_TEST_SUITE_P(Modes, ProjectEntryWithAControlCharacter,
                                            ControlCharacterCase{"--check", '\0', "\\x00"},
                                            ControlCharacterCase{"--output", '\0', "\\x00"},
                                            ControlCharacterCase{"--in-place", '\x1b', "\\x1b"}));
+
+// Seen in use: a file whose name had 251-255 bytes saved once; every later save failed, as
+// backup/NAME.~1~ was longer than a name may be.
+TEST_F(KeepVersions, ALongNameKeepsVersionsThatAreListedAndRestored) {
+    const QString name = QString(251, u'a') + u".bas"_s;
+    for (int run = 1; run <= 3; ++run) {
+        write(name, "x = " + QByteArray::number(run) + " ' edited\r\n");  // by another program
+        const test::CliResult saved = cli({u"--in-place"_s, name});
+        ASSERT_EQ(saved.exitCode, 0) << "run " << run << ": " << saved.err.toStdString();
+    }
+    const QString backup = QDir(dir_.path()).absoluteFilePath(u"backup/"_s + name);
+    EXPECT_EQ(test::readBytes(backup), "x = 3 ' edited\r\n");
+    EXPECT_EQ(test::readBytes(numberedVersionPath(backup, 1)), "x = 1 ' edited\r\n");
+    EXPECT_EQ(test::readBytes(numberedVersionPath(backup, 2)), "x = 2 ' edited\r\n");
+
+    const test::CliResult listed = cli({u"--restore"_s, u"--list"_s, name});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    const std::vector<std::string> lines = listed.outLines();
+    ASSERT_EQ(lines.size(), 4u) << listed.out.toStdString();
+    for (const auto& [line, path] : {std::pair{1, backup},
+                                     {2, numberedVersionPath(backup, 2)},
+                                     {3, numberedVersionPath(backup, 1)}}) {
+        EXPECT_TRUE(lines[size_t(line)].starts_with("  " + utf8(QDir::toNativeSeparators(path)) +
+                                                    "  16 bytes  "))
+            << lines[size_t(line)];
+    }
+
+    const test::CliResult restored = cli({u"--restore"_s, name});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_EQ(read(name), "x = 3 ' edited\r\n");
+    EXPECT_EQ(test::readBytes(numberedVersionPath(backup, 3)), "x = 3 \r\n");
+    EXPECT_EQ(test::entriesOf(path(u"backup"_s)).size(), 4);
+}
 
 // Seen in use: files whose only difference was their line ends were listed by nobody and
 // rewritten by --in-place.

@@ -5,6 +5,7 @@
 #include "clitestsupport.h"
 
 #include "app/formbase.h"
+#include "files/sourcecontent.h"
 #include "platform/codepage.h"
 #include "support/recordingerrorbox.h"
 #include "support/testsupport.h"
@@ -144,6 +145,18 @@ TEST_P(WindowAndFilter, WindowSavesWhatTheFilterWrites) {
 
     test::RecordingErrorBox box;
     convertInWindow(path, 949);
+    if (sourceContentOf(test::fixtureBytes(name)) != SourceContent::Text) {
+        // Content that is not text is refused by both, in the same words, and left as it was
+        // (the window's save then has no file to save).
+        const test::CliResult refused = test::runCli({u"--code-page"_s, u"949"_s, path});
+        EXPECT_EQ(refused.exitCode, 2);
+        ASSERT_FALSE(box.texts.isEmpty());
+        EXPECT_EQ(refused.errLines(),
+                  std::vector<std::string>{"norvast-cli: " + test::utf8(path) + ": " +
+                                           test::utf8(box.texts[0].chopped(1))});
+        EXPECT_EQ(test::readBytes(path), test::fixtureBytes(name));
+        return;
+    }
     EXPECT_EQ(box.texts, QStringList());
 
     // A project named on the command line stands for its modules: its own text goes through

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(TextFixtures, RoundTrip,
                                            RoundTripCase{"utf16le-bom.bas", "utf16le-bom.bas"},
                                            RoundTripCase{"utf16be-bom.bas", "utf16be-bom.bas"},
                                            RoundTripCase{"empty.bas", "empty.bas"},
-                                           RoundTripCase{"binary.bin", nullptr}));
+                                           RoundTripCase{"binary-no-nul.bin", nullptr}));
 
 TEST_F(SaveAfterLoad, Utf8CodePageKeepsAFileWithoutMarkWithoutOne) {
     const LoadedSource loaded =

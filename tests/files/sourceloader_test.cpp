@@ -72,9 +72,10 @@ TEST(LoadSource, KeepsUndecodableBytesAsEscapes) {
     EXPECT_EQ(codePage.encode(loadSourceText(path, codePage)), test::readBytes(path));
 }
 
+// Every byte value but NUL: content that holds NUL is refused (sourcecontent_test.cpp).
 TEST(LoadSource, ReadsBinaryContentWithoutLoss) {
     const CodePage codePage(949);
-    const QString path = textFixture("binary.bin");
+    const QString path = textFixture("binary-no-nul.bin");
     EXPECT_EQ(codePage.encode(loadSourceText(path, codePage)), test::readBytes(path));
 }
 
