@@ -9,7 +9,8 @@ QString severalInputsNeedMode() {
 }
 
 QString conflictingModes() {
-    return QStringLiteral("--in-place, --check, --diff, --restore and --output exclude each other");
+    return QStringLiteral(
+        "--in-place, --check, --diff, --diff-utf8, --restore and --output exclude each other");
 }
 
 QString listNeedsRestore() {

@@ -46,8 +46,10 @@ struct ModeTraits {
     bool oneInput = false;
     bool writesFiles = false;
     bool printsToOutput = false;
-    // What it prints for each file whose lines would change, instead of the converted text.
+    // What it prints for each file whose lines would change, instead of the converted text:
+    // a report of the decoded lines, or the patch from the file's bytes to what a save writes.
     const ChangeReport* report = nullptr;
+    bool printsPatch = false;
     // Exit code 1 when any file holds a comment.
     bool exitsOneOnComments = false;
     // Its last line on standard error; none without one.

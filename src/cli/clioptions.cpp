@@ -42,9 +42,11 @@ const QString kEpilogue = QStringLiteral(
     "  file in the code page without a mark, under 65001 too. Bytes the code page cannot\n"
     "  decode are written back unchanged.\n"
     "  --check prints one line per comment: FILE:LINE:COLUMN: COMMENT, LINE and COLUMN\n"
-    "  counted from 1, COLUMN in characters of the decoded line. --check and --diff print\n"
-    "  UTF-8. Failures go to standard error as \"norvast-cli: PATH: MESSAGE\" and the other\n"
-    "  files go on; the modes end with a summary line on standard error.\n"
+    "  counted from 1, COLUMN in characters of the decoded line. --check and --diff-utf8\n"
+    "  print UTF-8; --diff prints the files' own bytes, so that patch -p1 or git apply\n"
+    "  run in the same folder write what --in-place would (UTF-16 files are left out).\n"
+    "  Failures go to standard error as \"norvast-cli: PATH: MESSAGE\" and the other files\n"
+    "  go on; the modes end with a summary line on standard error.\n"
     "\n"
     "Backups:\n"
     "  After a save, the original bytes of NAME are in backup/NAME beside it. An older\n"
@@ -85,7 +87,14 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
                        "code 1 if any)."));
     const QCommandLineOption diff(
         QStringLiteral("diff"),
-        QStringLiteral("Change nothing; print a unified diff of what --in-place would change."));
+        QStringLiteral("Change nothing; print a unified diff of what --in-place would change, "
+                       "in the files' own bytes (encoding and line ends), for patch -p1 or git "
+                       "apply. UTF-16 files are left out, each named in a # line."));
+    const QCommandLineOption utf8Diff(
+        QStringLiteral("diff-utf8"),
+        QStringLiteral("Change nothing; print the same changes for reading: the decoded lines "
+                       "in UTF-8 with LF line ends, UTF-16 files too. It does not apply to the "
+                       "files."));
     const QCommandLineOption restore(
         QStringLiteral("restore"),
         QStringLiteral("Put backup/NAME back over each file; its current bytes are kept first as "
@@ -112,7 +121,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
     const QCommandLineOption quiet(
         QStringLiteral("quiet"),
         QStringLiteral("Print nothing but failures; the exit code tells the result."));
-    parser.addOptions({inPlace, check, diff, restore, list, quiet, codePage, output, exclude});
+    parser.addOptions(
+        {inPlace, check, diff, utf8Diff, restore, list, quiet, codePage, output, exclude});
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Files, folders, .vbp projects, or -."),
                                  QStringLiteral("[PATH...]"));
@@ -137,8 +147,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
 
     CliOptions options;
     const int modes = int(parser.isSet(inPlace)) + int(parser.isSet(check)) +
-                      int(parser.isSet(diff)) + int(parser.isSet(restore)) +
-                      int(parser.isSet(output));
+                      int(parser.isSet(diff)) + int(parser.isSet(utf8Diff)) +
+                      int(parser.isSet(restore)) + int(parser.isSet(output));
     if (modes > 1)
         return fail(climessages::conflictingModes());
     if (parser.isSet(list) && !parser.isSet(restore))
@@ -153,6 +163,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
         options.mode = CliMode::Check;
     else if (parser.isSet(diff))
         options.mode = CliMode::Diff;
+    else if (parser.isSet(utf8Diff))
+        options.mode = CliMode::Utf8Diff;
     else if (parser.isSet(output)) {
         options.mode = CliMode::Output;
         options.outputFolder = parser.value(output);

@@ -7,6 +7,7 @@
 #include "cli/clireport.h"
 #include "cli/excludepatterns.h"
 #include "cli/exitcodes.h"
+#include "cli/filepatch.h"
 #include "cli/inputlist.h"
 #include "cli/orderedrun.h"
 #include "cli/outputrun.h"
@@ -176,6 +177,12 @@ private:
         }
         const SavedBytes saved = savedBytes(bytes, *codePages.codePage);
         outcome.run = saved.run;
+        if (mode_.printsPatch) {
+            if (!saved.kept())
+                outcome.output =
+                    savePatch(input.displayPath, bytes, saved.converted, codePage_.number());
+            return;
+        }
         if (mode_.printsToOutput)
             outcome.output = saved.converted;
         if (mode_.writesFiles && !saved.kept()) {

@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "norvast-cli: several inputs need --in-place, --check or --diff"},
         BadInputCase{"two modes",
                      {u"--check"_s, u"--diff"_s, u"DIR/good.bas"_s},
-                     "norvast-cli: --in-place, --check, --diff, --restore and --output exclude "
-                     "each other"},
+                     "norvast-cli: --in-place, --check, --diff, --diff-utf8, --restore and "
+                     "--output exclude each other"},
         BadInputCase{"unknown option", {u"--silent"_s}, "norvast-cli: Unknown option 'silent'."}));
 
 }  // namespace

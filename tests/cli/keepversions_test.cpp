@@ -225,12 +225,17 @@ TEST_F(KeepVersions, ModesAgreeOnFilesWithoutComments) {
     EXPECT_EQ(check.outLines(),
               std::vector<std::string>{utf8(test::systemtext::shown(u"src/comment.bas"_s)) +
                                        ":1:7: ' c"});
-    const test::CliResult diff = cli({u"--diff"_s, u"src"_s});
+    const test::CliResult diff = cli({u"--diff-utf8"_s, u"src"_s});
     EXPECT_EQ(diff.exitCode, 0);
     EXPECT_EQ(diff.out.toStdString(),
               "# line ends: every line break becomes CR LF\n# final line break: added\n"
               "--- a/src/comment.bas\n+++ b/src/comment.bas\n@@ -1,2 +1,2 @@\n-x = 1 ' c\n"
               "+x = 1 \n y = 2\n");
+    const test::CliResult patch = cli({u"--diff"_s, u"src"_s});
+    EXPECT_EQ(patch.exitCode, 0);
+    EXPECT_EQ(patch.out.toStdString(),
+              "--- a/src/comment.bas\n+++ b/src/comment.bas\n@@ -1,2 +1,2 @@\n-x = 1 ' c\n"
+              "-y = 2\n\\ No newline at end of file\n+x = 1 \r\n+y = 2\r\n");
     ASSERT_EQ(cli({u"--in-place"_s, u"src"_s}).exitCode, 0);
     for (const auto& [name, bytes] : files) {
         if (name != u"comment.bas"_s) {

@@ -182,7 +182,7 @@ TEST_F(SampleProject, AModuleMissingFromTheProjectIsAnErrorForThatEntry) {
 
 TEST_F(SampleProject, DiffShowsWhatInPlaceWouldChangeAndChangesNothing) {
     const test::CliResult result =
-        runCli(kCodePage949 + QStringList{u"--diff"_s, u"modMain.bas"_s}, {}, work());
+        runCli(kCodePage949 + QStringList{u"--diff-utf8"_s, u"modMain.bas"_s}, {}, work());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, test::fixtureBytes(u"cli/modMain.diff"_s));
     test::expectSameFiles(work(), test::fixturePath(u"project"_s));
@@ -195,7 +195,7 @@ TEST(Diff, SeparateChangesGetTheirOwnHunks) {
                      "Sub A()\r\n' one\r\n  a = 1\r\n  b = 2\r\n  c = 3\r\n  d = 4\r\n"
                      "  e = 5\r\n  f = 6\r\n  g = 7\r\n  h = 8\r\n  i = 9 ' nine\r\nEnd Sub\r\n");
     const test::CliResult result =
-        runCli({u"--code-page"_s, u"1252"_s, u"--diff"_s, u"d.bas"_s}, {}, dir.path());
+        runCli({u"--code-page"_s, u"1252"_s, u"--diff-utf8"_s, u"d.bas"_s}, {}, dir.path());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out.toStdString(),
               "--- a/d.bas\n"
