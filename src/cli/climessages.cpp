@@ -107,6 +107,17 @@ QString linkOutOfProject(const QString& named, const QString& target) {
         .arg(messages::printablePath(named), messages::printablePath(target));
 }
 
+QString unknownSingleDashOption(const QString& word) {
+    return QStringLiteral("Unknown option '%1'; put -- before names that start with -")
+        .arg(messages::printableText(word));
+}
+
+QString outputToStandardOutput() {
+    return QStringLiteral(
+        "--output needs a folder; a copy of several files cannot go to standard "
+        "output (-)");
+}
+
 QString noInput() {
     return QStringLiteral("no PATH given and standard input is a terminal");
 }

@@ -29,5 +29,7 @@ QString linkedFileSkipped(const QString& absolutePath);
 QString linkedFileNotCopied(const QString& absolutePath);
 QString linkOutOfProject(const QString& named, const QString& target);
 QString noInput();
+QString unknownSingleDashOption(const QString& word);
+QString outputToStandardOutput();
 
 }  // namespace norvast::climessages

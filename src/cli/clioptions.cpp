@@ -66,6 +66,29 @@ QString usageLine(const QCommandLineParser& parser) {
                .arg(QCoreApplication::applicationName());
 }
 
+// The first argument before "--" that is a word after a single dash ("-weird.bas"): Qt would
+// take it for the short options w, e, i, ... of which there are none, and a name that starts
+// with "-" is what it most likely is. The values of `takingValues` are skipped.
+QString singleDashWord(const QStringList& arguments,
+                       std::initializer_list<QCommandLineOption> takingValues) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--"))
+            break;
+        if (argument.startsWith(QStringLiteral("--"))) {
+            const QString name = argument.mid(2);
+            for (const QCommandLineOption& option : takingValues) {
+                if (option.names().contains(name))
+                    ++i;  // its value follows
+            }
+            continue;
+        }
+        if (argument.startsWith(u'-') && argument.size() > 2)
+            return argument.mid(1);
+    }
+    return {};
+}
+
 }  // namespace
 
 QString cliVersion() {
@@ -133,9 +156,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
         parsed.exitCode = kExitFailure;
         return parsed;
     };
+    if (const QString word = singleDashWord(arguments, {codePage, output, exclude});
+        !word.isEmpty())
+        return fail(climessages::unknownSingleDashOption(word));
     if (!parser.parse(arguments))
         return fail(parser.errorText());
-    if (parser.isSet(help)) {
+    // Qt lists --help-all beside --help; without Qt's own options to add, both print the same.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         parsed.standardOutput = helpText(parser) + kEpilogue;
         return parsed;
     }
@@ -168,6 +195,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
     else if (parser.isSet(output)) {
         options.mode = CliMode::Output;
         options.outputFolder = parser.value(output);
+        if (options.outputFolder == u'-')
+            return fail(climessages::outputToStandardOutput());
         if (parser.positionalArguments().isEmpty())
             return fail(climessages::outputNeedsInputs());
     }

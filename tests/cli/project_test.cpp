@@ -147,8 +147,9 @@ TEST_F(SampleProject, AReadOnlyFileFailsAloneAndTheOthersAreConverted) {
 
     EXPECT_EQ(result.exitCode, 2);
     const std::string shown = utf8(test::systemtext::shown(inWork(readOnly)));
-    const std::string line = "norvast-cli: " + shown + ": Cannot create file \"" + shown + "\". " +
-                             utf8(test::systemtext::accessDenied());
+    // The file is named once.
+    const std::string line =
+        "norvast-cli: " + shown + ": Cannot create file: " + utf8(test::systemtext::accessDenied());
     ASSERT_EQ(result.errLines().size(), 2u) << result.err.toStdString();
     EXPECT_EQ(result.errLines()[0], line);
     EXPECT_NE(result.errLines()[1].find("1 failure;"), std::string::npos);
@@ -174,8 +175,8 @@ TEST_F(SampleProject, AModuleMissingFromTheProjectIsAnErrorForThatEntry) {
     EXPECT_EQ(result.exitCode, 2);
     ASSERT_EQ(result.errLines().size(), 2u) << result.err.toStdString();
     const std::string gone = utf8(test::systemtext::shown(inWork(u"lib/Gone.bas"_s)));
-    EXPECT_EQ(result.errLines()[0], "norvast-cli: " + gone + ": Cannot open file \"" + gone +
-                                        "\". " + utf8(test::systemtext::missingFile()));
+    EXPECT_EQ(result.errLines()[0], "norvast-cli: " + gone + ": Cannot open file: " +
+                                        utf8(test::systemtext::missingFile()));
     saveReference({u"modMain.bas"_s, u"lib/sub/CLog.cls"_s});
     test::expectSameFiles(work(), reference());
 }
