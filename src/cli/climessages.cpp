@@ -118,6 +118,15 @@ QString outputToStandardOutput() {
         "output (-)");
 }
 
+QString formatNeedsCheck() {
+    return QStringLiteral("--format goes with --check");
+}
+
+QString unknownFormat(const QString& format, const QStringList& formats) {
+    return QStringLiteral("Unknown format \"%1\" (%2)")
+        .arg(messages::printableText(format), formats.join(QStringLiteral(", ")));
+}
+
 QString noInput() {
     return QStringLiteral("no PATH given and standard input is a terminal");
 }

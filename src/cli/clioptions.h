@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/clioptiontable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,7 @@ struct CliOptions {
     QString outputFolder;         // for CliMode::Output
     QStringList excludes;         // globs: copied unconverted with --output, else skipped
     bool quiet = false;           // nothing on standard output and no summary; failures still
+    CheckFormat checkFormat = CheckFormat::Text;
 };
 
 // What the command line asks for: either a run, or text to print and an exit code (help,

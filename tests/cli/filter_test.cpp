@@ -143,6 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {u"--check"_s, u"-weird.bas"_s},
                      "norvast-cli: Unknown option 'weird.bas'; put -- before names that start "
                      "with -"},
+        BadInputCase{"a format without --check",
+                     {u"--diff"_s, u"--format=json"_s, u"DIR/good.bas"_s},
+                     "norvast-cli: --format goes with --check"},
+        BadInputCase{"an unknown format",
+                     {u"--check"_s, u"--format=xml"_s, u"DIR/good.bas"_s},
+                     "norvast-cli: Unknown format \"xml\" (text, github, json, sarif)"},
         // Seen in use: a folder named "-" was made.
         BadInputCase{"a copy to standard output",
                      {u"--output"_s, u"-"_s, u"DIR/good.bas"_s},
