@@ -19,6 +19,13 @@ check_files() {
         [[ -f $prefix/$file ]] || fail "missing $prefix/$file"
     done <"$checks_dir/expected-files.txt"
     [[ -x $prefix/bin/norvast && -x $prefix/bin/norvast-cli ]] || fail "programs not executable"
+    # One licence everywhere it is stated.
+    grep -qx "License: Apache-2.0" "$prefix/share/doc/norvast/copyright" ||
+        fail "the copyright file does not state Apache-2.0"
+    grep -q "<project_license>Apache-2.0</project_license>" \
+        "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "the metainfo does not state Apache-2.0"
+    cmp -s "$prefix/share/doc/norvast/LICENSE" "$checks_dir/../../LICENSE" ||
+        fail "the installed LICENSE is not the project's"
 }
 
 # The menu entry and the metainfo pass their validators; each icon is a PNG of its size; the
@@ -71,6 +78,20 @@ check_mime_types() {
     actual=$("$probe" "$work"/{m.bas,f.frm,c.cls,t.cls,u.ctl,p.pag,d.dob,x.vbp})
     rm -rf "$work"
     [[ $actual == "$expected" ]] || fail "MIME types: got" $actual
+}
+
+# check_mime_types on a database of the system's types and PREFIX's, as a system builds it
+# (every package's types merged into one cache). PREFIX's norvast.xml is copied last: an
+# installed package's copy must not count.
+check_mime_types_of() {
+    local prefix=$1 probe=$2 database
+    database=$(mktemp -d)
+    mkdir -p "$database/mime/packages"
+    cp /usr/share/mime/packages/*.xml "$database/mime/packages/"
+    cp "$prefix"/share/mime/packages/*.xml "$database/mime/packages/"
+    update-mime-database "$database/mime" >/dev/null 2>&1 || fail "update-mime-database"
+    XDG_DATA_DIRS="$database" check_mime_types "$probe"
+    rm -rf "$database"
 }
 
 # The installed norvast-cli converts and checks a module.

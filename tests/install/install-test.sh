@@ -21,13 +21,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
 check_files "$prefix"
 check_validators "$prefix"
-# The database as a system builds it: every package's types merged into one cache.
-# The prefix's norvast.xml is copied last: an installed package's copy of it must not count.
-mkdir -p "$work/mime/mime/packages"
-cp /usr/share/mime/packages/*.xml "$work/mime/mime/packages/"
-cp "$prefix"/share/mime/packages/*.xml "$work/mime/mime/packages/"
-update-mime-database "$work/mime/mime" >/dev/null 2>&1 || fail "update-mime-database"
-XDG_DATA_DIRS="$work/mime" check_mime_types "$probe"
+check_mime_types_of "$prefix" "$probe"
 check_cli "$prefix/bin/norvast-cli"
 check_completion "$prefix"
 ((failures == 0)) || exit 1
