@@ -8,7 +8,7 @@ source "$(dirname "$0")/checks.sh"
 
 for tool in desktop-file-validate appstreamcli update-mime-database man file; do
     if ! command -v "$tool" >/dev/null; then
-        echo "$tool is not installed (scripts/install-deps.sh installs it)" >&2
+        echo "$tool is not installed (scripts/install-test-deps.sh installs it)" >&2
         [[ -n ${CI:-} ]] && exit 1
         exit 77
     fi
