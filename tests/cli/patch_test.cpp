@@ -158,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "1252",
                   {{u"crlf.bas"_s, module("' caf\xE9 \x80 \xFF", "\r\n")},
                    {u"lf.bas"_s, module("' na\xEFve", "\n", 1)},
-                   {u"undecodable.bas"_s, "x = 1 ' \x81\x8D\x8F\x90\x9D\r\n"}}},
+                   {u"undecodable.bas"_s, "x = 1 ' \x81\x8D\x8F\x90\x9D\r\n"},
+                   // Rich text is saved as its plain text: one hunk for the whole file.
+                   {u"rich.bas"_s, "{\\rtf1\\ansi x = 1 ' caf\\'e9\\par\r\ny = 2\\par\r\n}"}}},
         PatchCase{"utf8_with_and_without_mark",
                   "65001",
                   {{u"mark.bas"_s, "\xEF\xBB\xBF" + module(kHangulUtf8, "\r\n")},
