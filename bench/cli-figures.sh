@@ -27,6 +27,13 @@ trap 'rm -rf "$work"' EXIT
 # The same amount of code in code page 949 alone, which one norvast-cli process takes: the
 # rows over it show the throughput without five more process start-ups.
 "$corpus_tool" "$work/one" 200 10485760 949 >/dev/null
+# 500 modules with names of 64 characters, nearly all "a": what a backtracking glob matcher
+# takes exponential time over with --exclude '*a*a*a*a*a*a*b'.
+mkdir "$work/long-names"
+long_name=$(printf 'a%.0s' $(seq 59))
+for i in $(seq -w 1 500); do
+    printf "x = 1 ' c\r\n" >"$work/long-names/${long_name}00$i.bas"
+done
 sync
 folders=$(cd "$work/corpus" && ls)
 
@@ -63,6 +70,12 @@ if command -v cloc >/dev/null; then
         "$(by_code_page "" "$work/corpus" --check)" \
         "cd '$work/cloc-out' && cloc --quiet --strip-comments=nc '$work/corpus'"
 fi
+alt "--exclude '*a*a*a*a*a*a*b' / '*.frm' (64-char names)" \
+    "'$cli' --code-page 949 --check --exclude '*a*a*a*a*a*a*b' '$work/long-names'" \
+    "'$cli' --code-page 949 --check --exclude '*.frm' '$work/long-names'"
+alt "--exclude '*a*a*a*a*a*a*a*a*b' / '*.frm' (64-char names)" \
+    "'$cli' --code-page 949 --check --exclude '*a*a*a*a*a*a*a*a*b' '$work/long-names'" \
+    "'$cli' --code-page 949 --check --exclude '*.frm' '$work/long-names'"
 alt "--diff corpus / --check corpus" \
     "$(by_code_page "" "$work/corpus" --diff)" "$(by_code_page "" "$work/corpus" --check)"
 # The copy runs on 8 processes, as norvast-cli runs its files on 8 threads.

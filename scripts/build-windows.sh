@@ -178,6 +178,13 @@ if ((window)); then
     for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
         cp "$(find "${mingw_runtime[@]}" -maxdepth 1 -name "$dll" | head -1)" "$dist/"
     done
+    # The licences, and the notices of what is bundled, which name the exact Qt source.
+    grep -q "qt6-base source package, version $qt_package_version " "$root/THIRD-PARTY-NOTICES" || {
+        echo "build-windows: THIRD-PARTY-NOTICES does not name the Qt source used," \
+            "qt6-base $qt_package_version: update it" >&2
+        exit 1
+    }
+    cp "$root/LICENSE" "$root/THIRD-PARTY-NOTICES" "$dist/"
     find "$dist" \( -name '*.exe' -o -name '*.dll' \) -exec $triple-strip --strip-unneeded {} +
     (cd "$build_dir" && cmake -E tar cf norvast-windows.zip --format=zip norvast-windows)
     log "$build_dir/norvast-windows.zip: $(du -h "$dist.zip" | cut -f1)"

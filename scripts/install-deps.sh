@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
-# Installs everything Norvast needs to build, run and test on Debian 12 (run as root).
+# Installs what building and running Norvast need on Debian 12 (run as root). What only the
+# tests, benchmarks and the Windows build need, scripts/test.sh installs itself
+# (scripts/install-test-deps.sh).
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins libgl-dev
-    libgtest-dev googletest
+    libgtest-dev googletest          # the build includes the tests
     fonts-nanum                      # Hangul glyphs for the Korean captions
-    xvfb xauth libxtst-dev           # the real-display test
-    clang libclang-rt-14-dev         # libFuzzer for the rich-text fuzz target
-    clang-format
-    cloc                             # benchmark baseline
-    desktop-file-utils appstream     # validate the installed menu entry and metainfo
-    shared-mime-info bash-completion # the file types and the completion, tested installed
-    lintian dpkg-dev file man-db     # the Debian package: built, checked, installed
-    x11-utils                        # xwininfo finds the installed window
-    xdotool                          # clicks through the Windows window under wine
 )
 
 missing=()
@@ -27,6 +20,3 @@ if ((${#missing[@]})); then
     apt-get update
     apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-
-# The Windows build and its tests under wine, which the test command runs too.
-"$(dirname "$0")/install-deps-windows.sh"

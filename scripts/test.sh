@@ -7,6 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TEST_BUILD_DIR:-build-test}
 
+# What the tests need beyond building and running (root only; otherwise it must be there).
+if [[ $(id -u) == 0 ]]; then
+    scripts/install-test-deps.sh
+else
+    echo "scripts/install-test-deps.sh skipped: installing packages needs root"
+fi
+
 scripts/check-format.sh
 BUILD_DIR=$build_dir scripts/build.sh -DNORVAST_WERROR=ON
 

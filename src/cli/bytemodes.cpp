@@ -5,6 +5,7 @@
 #include "cli/savenotes.h"
 #include "convert/bytetext.h"
 #include "files/sourceformat.h"
+#include "platform/codepage.h"
 #include "platform/codepagetable.h"
 
 #include <vector>
@@ -37,6 +38,21 @@ void decodeInto(const ByteText& text, qsizetype from, qsizetype to, const ShownT
             break;
     }
     out = text.decode(from, to, shown.codePage, shown.utf8);
+}
+
+// The encoding of `text` as a Windows code page number.
+int fileCodePage(const ByteText& text, const ShownText& shown) {
+    switch (text.units()) {
+        case TextUnits::Bytes:
+            return shown.codePage.number();
+        case TextUnits::Utf8:
+            return CodePage::kUtf8;
+        case TextUnits::Utf16Le:
+            return 1200;
+        case TextUnits::Utf16Be:
+            return 1201;
+    }
+    return shown.codePage.number();
 }
 
 class CutDiffLines final : public DiffLines {
@@ -77,10 +93,10 @@ private:
 
 }  // namespace
 
-QByteArray checkReport(const QString& file, const ByteText& text, const ShownText& shown,
-                       RunResult& run) {
+QByteArray checkReport(const QString& file, CheckFormat format, const ByteText& text,
+                       const ShownText& shown, RunResult& run) {
     QByteArray report;
-    QByteArray shownFile;
+    CheckFile shownFile;
     qsizetype lineNumber = 0;
     QString decoded;     // reused for every line
     QByteArray comment;  // reused for every line
@@ -88,8 +104,8 @@ QByteArray checkReport(const QString& file, const ByteText& text, const ShownTex
         ++lineNumber;
         if (!line.changed())
             return;
-        if (shownFile.isEmpty())
-            shownFile = checkReportFile(file);
+        if (shownFile.shown.isEmpty())
+            shownFile = checkReportFile(file, format, fileCodePage(text, shown));
         // Code before a comment is mostly ASCII, and comments in UTF-8 or ASCII are shown
         // as their bytes: those parts need no decoding.
         qsizetype column = line.kept - line.begin + 1;

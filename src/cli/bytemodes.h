@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/clioptiontable.h"
 #include "convert/conversionrun.h"
 
 #include <QByteArray>
@@ -21,8 +22,8 @@ struct ShownText {
 
 // What --check prints for a file converted on its bytes (the form of checkReport); the text
 // is decoded only for the lines that lose a comment. `run` receives the counts.
-QByteArray checkReport(const QString& file, const ByteText& text, const ShownText& shown,
-                       RunResult& run);
+QByteArray checkReport(const QString& file, CheckFormat format, const ByteText& text,
+                       const ShownText& shown, RunResult& run);
 
 // What --diff prints for a file converted on its bytes (the form of unifiedDiff, with the
 // notes of saveChangeNotes); only the lines shown are decoded. `run` receives the counts.

@@ -1,9 +1,11 @@
 #include "cli/checkreport.h"
 
+#include "cli/clioptions.h"
 #include "platform/messages.h"
 
 #include <QDir>
 #include <QStringView>
+#include <QUrl>
 
 #include <algorithm>
 #include <charconv>
@@ -36,13 +38,82 @@ qsizetype keptLength(QStringView original, QStringView converted) {
     return length;
 }
 
-}  // namespace
-
-QByteArray checkReportFile(const QString& file) {
-    return messages::printablePath(file).toUtf8();
+// `text` (UTF-8) as a JSON string.
+QByteArray jsonString(QByteArrayView text) {
+    QByteArray out = "\"";
+    for (const char byte : text) {
+        const auto unit = static_cast<unsigned char>(byte);
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += byte;
+        } else if (unit < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[unit >> 4];
+            out += "0123456789abcdef"[unit & 15];
+        } else {
+            out += byte;
+        }
+    }
+    return out + '"';
 }
 
-void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype lineNumber,
+// `text` with the escapes of a GitHub workflow command: its message, or (`property`) the value
+// of one of its properties.
+QByteArray gitHubEscaped(QByteArrayView text, bool property) {
+    QByteArray out;
+    for (const char byte : text) {
+        switch (byte) {
+            case '%':
+                out += "%25";
+                break;
+            case '\r':
+                out += "%0D";
+                break;
+            case '\n':
+                out += "%0A";
+                break;
+            case ':':
+                out += property ? "%3A" : ":";
+                break;
+            case ',':
+                out += property ? "%2C" : ",";
+                break;
+            default:
+                out += byte;
+        }
+    }
+    return out;
+}
+
+// A path as a SARIF artifact location: a relative URI reference for a relative path, so that a
+// code-scanning service resolves it against the checked-out tree, else a file: URI.
+QByteArray sarifUri(const QString& file) {
+    const QString path = QDir::fromNativeSeparators(file);
+    if (QDir::isAbsolutePath(path))
+        return QUrl::fromLocalFile(path).toEncoded();
+    return QUrl::toPercentEncoding(QDir::cleanPath(path), "/");
+}
+
+const char* const kSarifRule = "apostrophe-comment";
+
+}  // namespace
+
+CheckFile checkReportFile(const QString& file, CheckFormat format, int codePage) {
+    const QByteArray shown = messages::printablePath(file).toUtf8();
+    switch (format) {
+        case CheckFormat::Text:
+            return {format, shown, codePage};
+        case CheckFormat::GitHub:
+            return {format, gitHubEscaped(shown, true), codePage};
+        case CheckFormat::Json:
+            return {format, jsonString(shown), codePage};
+        case CheckFormat::Sarif:
+            return {format, jsonString(sarifUri(file)), codePage};
+    }
+    return {format, shown, codePage};
+}
+
+void appendCheckLine(QByteArray& report, const CheckFile& file, qsizetype lineNumber,
                      qsizetype column, QByteArrayView shownComment) {
     // The numbers written in place: a report has a line for every comment of a tree.
     const auto appendNumber = [&](qsizetype number) {
@@ -50,14 +121,101 @@ void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype 
         const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
         report.append(digits, written.ptr - digits);
     };
-    report += shownFile;
-    report += ':';
-    appendNumber(lineNumber);
-    report += ':';
-    appendNumber(column);
-    report += ": ";
-    report += shownComment;
-    report += '\n';
+    switch (file.format) {
+        case CheckFormat::Text:
+            report += file.shown;
+            report += ':';
+            appendNumber(lineNumber);
+            report += ':';
+            appendNumber(column);
+            report += ": ";
+            report += shownComment;
+            report += '\n';
+            return;
+        case CheckFormat::GitHub:
+            report += "::warning file=";
+            report += file.shown;
+            report += ",line=";
+            appendNumber(lineNumber);
+            report += ",col=";
+            appendNumber(column);
+            report += "::";
+            report += gitHubEscaped(shownComment, false);
+            report += '\n';
+            return;
+        case CheckFormat::Json:
+            if (!report.isEmpty())
+                report += checkReportSeparator(file.format);
+            report += "  {\"path\": " + file.shown + ", \"line\": ";
+            appendNumber(lineNumber);
+            report += ", \"column\": ";
+            appendNumber(column);
+            report += ", \"comment\": " + jsonString(shownComment) + ", \"codePage\": ";
+            appendNumber(file.codePage);
+            report += '}';
+            return;
+        case CheckFormat::Sarif:
+            if (!report.isEmpty())
+                report += checkReportSeparator(file.format);
+            report += "        {\"ruleId\": \"";
+            report += kSarifRule;
+            report +=
+                "\", \"ruleIndex\": 0, \"level\": \"warning\", \"message\": {\"text\": " +
+                jsonString(shownComment) +
+                "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {\"uri\": " +
+                file.shown + "}, \"region\": {\"startLine\": ";
+            appendNumber(lineNumber);
+            report += ", \"startColumn\": ";
+            appendNumber(column);
+            report += "}}}]}";
+            return;
+    }
+}
+
+QByteArray checkReportStart(CheckFormat format) {
+    switch (format) {
+        case CheckFormat::Text:
+        case CheckFormat::GitHub:
+            return {};
+        case CheckFormat::Json:
+            return "[\n";
+        case CheckFormat::Sarif:
+            return "{\n"
+                   "  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n"
+                   "  \"version\": \"2.1.0\",\n"
+                   "  \"runs\": [\n"
+                   "    {\n"
+                   "      \"tool\": {\"driver\": {\"name\": \"norvast-cli\", \"version\": " +
+                   jsonString(cliVersion().toUtf8()) + ", \"rules\": [{\"id\": \"" + kSarifRule +
+                   "\", \"name\": \"ApostropheComment\", \"shortDescription\": {\"text\": "
+                   "\"An apostrophe comment, which norvast-cli --in-place removes\"}, "
+                   "\"fullDescription\": {\"text\": \"A comment starts at the first apostrophe "
+                   "outside a string literal and runs to the end of the line; a comment that ends "
+                   "in ' _' continues on the next line. Rem comments are not counted.\"}, "
+                   "\"defaultConfiguration\": {\"level\": \"warning\"}}]}},\n"
+                   "      \"columnKind\": \"unicodeCodePoints\",\n"
+                   "      \"results\": [\n";
+    }
+    return {};
+}
+
+QByteArray checkReportSeparator(CheckFormat format) {
+    return format == CheckFormat::Json || format == CheckFormat::Sarif ? ",\n" : "";
+}
+
+QByteArray checkReportEnd(CheckFormat format, bool wroteEntries, bool successful) {
+    const QByteArray lastLineEnd = wroteEntries ? "\n" : "";
+    switch (format) {
+        case CheckFormat::Text:
+        case CheckFormat::GitHub:
+            return {};
+        case CheckFormat::Json:
+            return lastLineEnd + "]\n";
+        case CheckFormat::Sarif:
+            return lastLineEnd + "      ],\n      \"invocations\": [{\"executionSuccessful\": " +
+                   (successful ? "true" : "false") + "}]\n    }\n  ]\n}\n";
+    }
+    return {};
 }
 
 qsizetype checkColumn(QStringView kept) {
@@ -69,9 +227,9 @@ QByteArray shownComment(QStringView removed) {
     return messages::printableText(QDir::toNativeSeparators(removed.toString())).toUtf8();
 }
 
-void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype lineNumber,
+void appendCheckLine(QByteArray& report, const CheckFile& file, qsizetype lineNumber,
                      QStringView kept, QStringView removed) {
-    appendCheckLine(report, shownFile, lineNumber, checkColumn(kept), shownComment(removed));
+    appendCheckLine(report, file, lineNumber, checkColumn(kept), shownComment(removed));
 }
 
 void appendShownComment(QByteArray& out, QStringView removed) {
@@ -127,8 +285,8 @@ bool isShownAsItIs(QByteArrayView utf8Text) {
 }
 
 QByteArray checkReport(const QString& file, const QStringList& original,
-                       const QStringList& converted) {
-    const QByteArray shownFile = checkReportFile(file);
+                       const QStringList& converted, CheckFormat format, int codePage) {
+    const CheckFile shownFile = checkReportFile(file, format, codePage);
     QByteArray report;
     for (qsizetype i = 0; i < original.size(); ++i) {
         const QString convertedLine = i < converted.size() ? converted[i] : QString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/clioptiontable.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -16,19 +18,42 @@ namespace norvast {
 // line and points at the first one removed; COMMENT is the removed text. Control characters
 // in FILE and COMMENT are escaped as in messages ("\t", "\x1b"), so every report stays one
 // line per comment and cannot drive a terminal. UTF-8.
+//
+// --format gives the same findings for machines (CheckFormat), each comment as
+//   github  ::warning file=FILE,line=LINE,col=COLUMN::COMMENT  (GitHub workflow commands, with
+//           their escapes)
+//   json    {"path": FILE, "line": LINE, "column": COLUMN, "comment": COMMENT, "codePage": N}, the
+//           objects of one JSON array, one a line; N is the file's encoding as a Windows code
+//           page number (the 8-bit code page, 65001 UTF-8, 1200 UTF-16 LE, 1201 UTF-16 BE)
+//   sarif   a result of the rule "apostrophe-comment" in one SARIF 2.1.0 log, the file as a
+//           URI reference (relative paths stay relative), columns in Unicode code points
+// COMMENT is always the escaped text above. What a whole run writes around a file's entries
+// comes from checkReportStart, checkReportSeparator and checkReportEnd.
 QByteArray checkReport(const QString& file, const QStringList& original,
-                       const QStringList& converted);
+                       const QStringList& converted, CheckFormat format = CheckFormat::Text,
+                       int codePage = 0);
 
-// FILE as the report shows it (escaped, UTF-8).
-QByteArray checkReportFile(const QString& file);
+// FILE as the report's entries show it, prepared once for all of a file's entries.
+struct CheckFile {
+    CheckFormat format = CheckFormat::Text;
+    QByteArray shown;  // escaped UTF-8; for json and sarif a JSON string (sarif: the URI)
+    int codePage = 0;
+};
+CheckFile checkReportFile(const QString& file, CheckFormat format = CheckFormat::Text,
+                          int codePage = 0);
 
-// Appends the report line of line `lineNumber` (from 1), which keeps `kept` and loses
-// `removed`; `shownFile` from checkReportFile.
-void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype lineNumber,
+// Appends the entry of line `lineNumber` (from 1), which keeps `kept` and loses `removed`.
+void appendCheckLine(QByteArray& report, const CheckFile& file, qsizetype lineNumber,
                      QStringView kept, QStringView removed);
 // The same with the column (from 1) and the shown comment (escaped, UTF-8) already worked out.
-void appendCheckLine(QByteArray& report, const QByteArray& shownFile, qsizetype lineNumber,
+void appendCheckLine(QByteArray& report, const CheckFile& file, qsizetype lineNumber,
                      qsizetype column, QByteArrayView shownComment);
+
+// What a run's report begins with, writes between the entries of two files, and ends with;
+// `successful` when no input failed.
+QByteArray checkReportStart(CheckFormat format);
+QByteArray checkReportSeparator(CheckFormat format);
+QByteArray checkReportEnd(CheckFormat format, bool wroteEntries, bool successful);
 // The column of a comment after `kept` (from 1), and the comment as the report shows it.
 qsizetype checkColumn(QStringView kept);
 QByteArray shownComment(QStringView removed);

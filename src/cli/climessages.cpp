@@ -9,7 +9,8 @@ QString severalInputsNeedMode() {
 }
 
 QString conflictingModes() {
-    return QStringLiteral("--in-place, --check, --diff, --restore and --output exclude each other");
+    return QStringLiteral(
+        "--in-place, --check, --diff, --diff-utf8, --restore and --output exclude each other");
 }
 
 QString listNeedsRestore() {
@@ -107,6 +108,26 @@ QString linkedFileNotCopied(const QString& absolutePath) {
 QString linkOutOfProject(const QString& named, const QString& target) {
     return QStringLiteral("\"%1\" leads through a link to \"%2\", outside the project's tree")
         .arg(messages::printablePath(named), messages::printablePath(target));
+}
+
+QString unknownSingleDashOption(const QString& word) {
+    return QStringLiteral("Unknown option '%1'; put -- before names that start with -")
+        .arg(messages::printableText(word));
+}
+
+QString outputToStandardOutput() {
+    return QStringLiteral(
+        "--output needs a folder; a copy of several files cannot go to standard "
+        "output (-)");
+}
+
+QString formatNeedsCheck() {
+    return QStringLiteral("--format goes with --check");
+}
+
+QString unknownFormat(const QString& format, const QStringList& formats) {
+    return QStringLiteral("Unknown format \"%1\" (%2)")
+        .arg(messages::printableText(format), formats.join(QStringLiteral(", ")));
 }
 
 QString noInput() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The command line's own texts: usage errors and the failures that only it can meet. The
 // failures it shares with the window (loading, saving) keep the window's wording.
@@ -31,5 +32,9 @@ QString noInput();
 // A file another program wrote between its read and its save: the save went ahead with what
 // was read, and `keptAs` holds what the other program wrote.
 QString changedWhileConverted(const QString& keptAs);
+QString unknownSingleDashOption(const QString& word);
+QString outputToStandardOutput();
+QString formatNeedsCheck();
+QString unknownFormat(const QString& format, const QStringList& formats);
 
 }  // namespace norvast::climessages

@@ -5,6 +5,7 @@
 #include "cli/linediff.h"
 #include "cli/savenotes.h"
 #include "convert/sourcetext.h"
+#include "platform/codepage.h"
 
 #include <algorithm>
 #include <thread>
@@ -72,18 +73,41 @@ QString outputSummary(const RunTotals& totals) {
              files(totals.filesCopied), failures(totals.failures));
 }
 
-QByteArray checkDecoded(const QString& file, const DecodedConversion& decoded, const CodePage&) {
-    return checkReport(file, decoded.original.lines, decoded.converted);
+// The encoding of a decoded file as a Windows code page number.
+int fileCodePage(const DecodedConversion& decoded, const CodePage& codePage) {
+    switch (decoded.original.format) {
+        case SourceFormat::Utf8Mark:
+            return CodePage::kUtf8;
+        case SourceFormat::Utf16LeMark:
+            return 1200;
+        case SourceFormat::Utf16BeMark:
+            return 1201;
+        case SourceFormat::CodePage:
+        case SourceFormat::RichText:
+            break;
+    }
+    return codePage.number();
 }
 
-QByteArray diffDecoded(const QString& file, const DecodedConversion& decoded,
+QByteArray checkDecoded(const QString& file, CheckFormat format, const DecodedConversion& decoded,
+                        const CodePage& codePage) {
+    return checkReport(file, decoded.original.lines, decoded.converted, format,
+                       fileCodePage(decoded, codePage));
+}
+
+QByteArray diffOnBytes(const QString& file, CheckFormat, const ByteText& text,
+                       const ShownText& shown, RunResult& run) {
+    return unifiedDiff(file, text, shown, run);
+}
+
+QByteArray diffDecoded(const QString& file, CheckFormat, const DecodedConversion& decoded,
                        const CodePage& codePage) {
     return unifiedDiff(file, decoded.original.lines, decoded.converted,
                        saveChangeNotes(decoded.original, codePage));
 }
 
 constexpr ChangeReport kCheckReport{&checkReport, &checkDecoded};
-constexpr ChangeReport kDiffReport{&unifiedDiff, &diffDecoded};
+constexpr ChangeReport kDiffReport{&diffOnBytes, &diffDecoded};
 
 constexpr ModeTraits kModes[] = {
     {.mode = CliMode::Filter, .takesStandardInput = true, .oneInput = true, .printsToOutput = true},
@@ -93,8 +117,14 @@ constexpr ModeTraits kModes[] = {
      .printsToOutput = true,
      .report = &kCheckReport,
      .exitsOneOnComments = true,
+     .framesReport = true,
      .summary = &checkSummary},
     {.mode = CliMode::Diff,
+     .takesStandardInput = true,
+     .printsToOutput = true,
+     .printsPatch = true,
+     .summary = &diffSummary},
+    {.mode = CliMode::Utf8Diff,
      .takesStandardInput = true,
      .printsToOutput = true,
      .report = &kDiffReport,

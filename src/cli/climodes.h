@@ -27,10 +27,10 @@ struct RunTotals {
 // What --check or --diff prints for one file, made on its bytes or on its decoded lines (both
 // give the same text); nothing for a file none of whose lines would change.
 struct ChangeReport {
-    QByteArray (*onBytes)(const QString& file, const ByteText& text, const ShownText& shown,
-                          RunResult& run);
-    QByteArray (*onDecoded)(const QString& file, const DecodedConversion& decoded,
-                            const CodePage& codePage);
+    QByteArray (*onBytes)(const QString& file, CheckFormat format, const ByteText& text,
+                          const ShownText& shown, RunResult& run);
+    QByteArray (*onDecoded)(const QString& file, CheckFormat format,
+                            const DecodedConversion& decoded, const CodePage& codePage);
 };
 
 // Everything that tells one mode from another, one row per mode (climodes.cpp). The runs read
@@ -46,10 +46,14 @@ struct ModeTraits {
     bool oneInput = false;
     bool writesFiles = false;
     bool printsToOutput = false;
-    // What it prints for each file whose lines would change, instead of the converted text.
+    // What it prints for each file whose lines would change, instead of the converted text:
+    // a report of the decoded lines, or the patch from the file's bytes to what a save writes.
     const ChangeReport* report = nullptr;
+    bool printsPatch = false;
     // Exit code 1 when any file holds a comment.
     bool exitsOneOnComments = false;
+    // Its output is one --check report in the run's CheckFormat, with a start and an end.
+    bool framesReport = false;
     // Its last line on standard error; none without one.
     QString (*summary)(const RunTotals& totals) = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "cli/clioptions.h"
 
 #include "cli/climessages.h"
+#include "cli/clioptiontable.h"
 #include "cli/exitcodes.h"
 
 #include <QCommandLineOption>
@@ -42,9 +43,11 @@ const QString kEpilogue = QStringLiteral(
     "  file in the code page without a mark, under 65001 too. Bytes the code page cannot\n"
     "  decode are written back unchanged.\n"
     "  --check prints one line per comment: FILE:LINE:COLUMN: COMMENT, LINE and COLUMN\n"
-    "  counted from 1, COLUMN in characters of the decoded line. --check and --diff print\n"
-    "  UTF-8. Failures go to standard error as \"norvast-cli: PATH: MESSAGE\" and the other\n"
-    "  files go on; the modes end with a summary line on standard error.\n"
+    "  counted from 1, COLUMN in characters of the decoded line. --check and --diff-utf8\n"
+    "  print UTF-8; --diff prints the files' own bytes, so that patch -p1 or git apply\n"
+    "  run in the same folder write what --in-place would (UTF-16 files are left out).\n"
+    "  Failures go to standard error as \"norvast-cli: PATH: MESSAGE\" and the other files\n"
+    "  go on; the modes end with a summary line on standard error.\n"
     "\n"
     "Backups:\n"
     "  After a save, the original bytes of NAME are in backup/NAME beside it. An older\n"
@@ -64,6 +67,28 @@ QString usageLine(const QCommandLineParser& parser) {
                .arg(QCoreApplication::applicationName());
 }
 
+// The first argument before "--" that is a word after a single dash ("-weird.bas"): Qt would
+// take it for the short options w, e, i, ... of which there are none, and a name that starts
+// with "-" is what it most likely is. The values of options are skipped.
+QString singleDashWord(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--"))
+            break;
+        if (argument.startsWith(QStringLiteral("--"))) {
+            const QString name = argument.mid(2);
+            for (const CliOptionSpec& spec : cliOptionSpecs()) {
+                if (spec.name == name && !spec.valueName.isEmpty())
+                    ++i;  // its value follows
+            }
+            continue;
+        }
+        if (argument.startsWith(u'-') && argument.size() > 2)
+            return argument.mid(1);
+    }
+    return {};
+}
+
 }  // namespace
 
 QString cliVersion() {
@@ -71,48 +96,15 @@ QString cliVersion() {
 }
 
 ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardInputIsTerminal) {
+    using namespace option;
     QCommandLineParser parser;
     parser.setApplicationDescription(kDescription);
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption inPlace(
-        QStringLiteral("in-place"),
-        QStringLiteral("Write the original text to backup/NAME beside each file and the "
-                       "converted text over the file."));
-    const QCommandLineOption check(
-        QStringLiteral("check"),
-        QStringLiteral("Change nothing; print FILE:LINE:COLUMN: COMMENT for each comment (exit "
-                       "code 1 if any)."));
-    const QCommandLineOption diff(
-        QStringLiteral("diff"),
-        QStringLiteral("Change nothing; print a unified diff of what --in-place would change."));
-    const QCommandLineOption restore(
-        QStringLiteral("restore"),
-        QStringLiteral("Put backup/NAME back over each file; its current bytes are kept first as "
-                       "the next numbered version backup/NAME.~N~."));
-    const QCommandLineOption list(
-        QStringLiteral("list"),
-        QStringLiteral("With --restore: change nothing; list the versions kept for each file, "
-                       "newest first, with their sizes and times."));
-    const QCommandLineOption codePage(
-        QStringLiteral("code-page"),
-        QStringLiteral("Read and write 8-bit text in code page N instead of the system's."),
-        QStringLiteral("N"));
-    const QCommandLineOption output(
-        QStringLiteral("output"),
-        QStringLiteral("Write a converted copy of the inputs into DIR (empty or absent), keeping "
-                       "their layout; a .vbp brings every file it needs. Nothing else changes."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption exclude(
-        QStringLiteral("exclude"),
-        QStringLiteral("Leave sources whose path below the input matches PATTERN (* ? ** [..]) "
-                       "unconverted: copied as they are with --output, skipped otherwise. "
-                       "Repeatable."),
-        QStringLiteral("PATTERN"));
-    const QCommandLineOption quiet(
-        QStringLiteral("quiet"),
-        QStringLiteral("Print nothing but failures; the exit code tells the result."));
-    parser.addOptions({inPlace, check, diff, restore, list, quiet, codePage, output, exclude});
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const CliOptionSpec& spec : cliOptionSpecs()) {
+        if (!spec.builtIn)
+            parser.addOption(QCommandLineOption(spec.name, spec.description, spec.valueName));
+    }
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Files, folders, .vbp projects, or -."),
                                  QStringLiteral("[PATH...]"));
@@ -123,46 +115,61 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
         parsed.exitCode = kExitFailure;
         return parsed;
     };
+    if (const QString word = singleDashWord(arguments); !word.isEmpty())
+        return fail(climessages::unknownSingleDashOption(word));
     if (!parser.parse(arguments))
         return fail(parser.errorText());
-    if (parser.isSet(help)) {
+    // Qt lists --help-all beside --help; without Qt's own options to add, both print the same.
+    if (parser.isSet(kHelp) || parser.isSet(kHelpAll)) {
         parsed.standardOutput = helpText(parser) + kEpilogue;
         return parsed;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(kVersion)) {
         parsed.standardOutput = QStringLiteral("%1 %2\n").arg(
             QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
         return parsed;
     }
 
     CliOptions options;
-    const int modes = int(parser.isSet(inPlace)) + int(parser.isSet(check)) +
-                      int(parser.isSet(diff)) + int(parser.isSet(restore)) +
-                      int(parser.isSet(output));
+    const int modes = int(parser.isSet(kInPlace)) + int(parser.isSet(kCheck)) +
+                      int(parser.isSet(kDiff)) + int(parser.isSet(kDiffUtf8)) +
+                      int(parser.isSet(kRestore)) + int(parser.isSet(kOutput));
     if (modes > 1)
         return fail(climessages::conflictingModes());
-    if (parser.isSet(list) && !parser.isSet(restore))
+    if (parser.isSet(kList) && !parser.isSet(kRestore))
         return fail(climessages::listNeedsRestore());
-    if (parser.isSet(restore)) {
-        options.mode = parser.isSet(list) ? CliMode::RestoreList : CliMode::Restore;
+    if (parser.isSet(kRestore)) {
+        options.mode = parser.isSet(kList) ? CliMode::RestoreList : CliMode::Restore;
         if (parser.positionalArguments().isEmpty())
             return fail(climessages::restoreNeedsFiles());
-    } else if (parser.isSet(inPlace))
+    } else if (parser.isSet(kInPlace))
         options.mode = CliMode::InPlace;
-    else if (parser.isSet(check))
+    else if (parser.isSet(kCheck))
         options.mode = CliMode::Check;
-    else if (parser.isSet(diff))
+    else if (parser.isSet(kDiff))
         options.mode = CliMode::Diff;
-    else if (parser.isSet(output)) {
+    else if (parser.isSet(kDiffUtf8))
+        options.mode = CliMode::Utf8Diff;
+    else if (parser.isSet(kOutput)) {
         options.mode = CliMode::Output;
-        options.outputFolder = parser.value(output);
+        options.outputFolder = parser.value(kOutput);
+        if (options.outputFolder == u'-')
+            return fail(climessages::outputToStandardOutput());
         if (parser.positionalArguments().isEmpty())
             return fail(climessages::outputNeedsInputs());
     }
-    options.excludes = parser.values(exclude);
+    options.excludes = parser.values(kExclude);
+    if (parser.isSet(kFormat)) {
+        if (options.mode != CliMode::Check)
+            return fail(climessages::formatNeedsCheck());
+        const qsizetype format = kCheckFormatNames.indexOf(parser.value(kFormat));
+        if (format < 0)
+            return fail(climessages::unknownFormat(parser.value(kFormat), kCheckFormatNames));
+        options.checkFormat = CheckFormat(format);
+    }
 
-    if (parser.isSet(codePage)) {
-        const QString value = parser.value(codePage);
+    if (parser.isSet(kCodePage)) {
+        const QString value = parser.value(kCodePage);
         bool ok = false;
         const int number = value.toInt(&ok);
         if (!ok || number <= 0)
@@ -170,7 +177,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
         options.codePage = number;
     }
     options.paths = parser.positionalArguments();
-    options.quiet = parser.isSet(quiet);
+    options.quiet = parser.isSet(kQuiet);
     if (options.paths.isEmpty() && standardInputIsTerminal) {
         parsed.errorMessage = climessages::noInput();
         parsed.usage = usageLine(parser);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/clioptiontable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +13,8 @@ enum class CliMode {
     Filter,       // one input, its converted text to standard output
     InPlace,      // back up and replace each file, as the window's save does
     Check,        // list the files that still hold comments; change nothing
-    Diff,         // a unified diff of what --in-place would change
+    Diff,         // a patch of what --in-place would change, in the files' own bytes
+    Utf8Diff,     // the same changes as a unified diff of the decoded lines, in UTF-8
     Restore,      // put backup/NAME back over each file, keeping its current bytes
     RestoreList,  // list the backups kept for each file
     Output,       // a converted copy of the inputs in outputFolder; the originals untouched
@@ -24,6 +27,7 @@ struct CliOptions {
     QString outputFolder;         // for CliMode::Output
     QStringList excludes;         // globs: copied unconverted with --output, else skipped
     bool quiet = false;           // nothing on standard output and no summary; failures still
+    CheckFormat checkFormat = CheckFormat::Text;
 };
 
 // What the command line asks for: either a run, or text to print and an exit code (help,

@@ -10,6 +10,22 @@ namespace {
 
 const QString kPrefix = QStringLiteral("norvast-cli: ");
 
+// The shared messages name a file as ` "ABSOLUTE". ` before the system's reason.
+QString withoutOwnPath(const QString& path, const QString& message) {
+    if (path.isEmpty())
+        return message;
+    const QString named =
+        QStringLiteral(" \"%1\"").arg(messages::printablePath(messages::absolutePath(path)));
+    const qsizetype at = message.indexOf(named);
+    if (at < 0)
+        return message;
+    QString shorter = message;
+    shorter.remove(at, named.size());
+    if (shorter.mid(at).startsWith(QStringLiteral(". ")))
+        shorter.replace(at, 1, u':');
+    return shorter;
+}
+
 }  // namespace
 
 CliReport::CliReport(QIODevice& errors, bool errorsIsTerminal)
@@ -33,7 +49,8 @@ void CliReport::message(const QString& text) {
 }
 
 void CliReport::failure(const QString& path, const QString& message) {
-    line(kPrefix + messages::printablePath(path) + QStringLiteral(": ") + message);
+    line(kPrefix + messages::printablePath(path) + QStringLiteral(": ") +
+         withoutOwnPath(path, message));
 }
 
 void CliReport::line(const QString& text) {

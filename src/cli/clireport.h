@@ -20,7 +20,9 @@ public:
     void progress(int done);
     // "norvast-cli: TEXT": usage errors and the summary.
     void message(const QString& text);
-    // "norvast-cli: PATH: MESSAGE"
+    // "norvast-cli: PATH: MESSAGE", naming the path once: where MESSAGE names the same file
+    // ("Cannot open file "/abs/PATH". REASON"), that name is left out ("Cannot open file:
+    // REASON").
     void failure(const QString& path, const QString& message);
     // Removes the progress line, if one is shown.
     void finish();

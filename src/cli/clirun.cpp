@@ -1,12 +1,14 @@
 #include "cli/clirun.h"
 
 #include "cli/bytemodes.h"
+#include "cli/checkreport.h"
 #include "cli/climessages.h"
 #include "cli/climodes.h"
 #include "cli/clioptions.h"
 #include "cli/clireport.h"
 #include "cli/excludepatterns.h"
 #include "cli/exitcodes.h"
+#include "cli/filepatch.h"
 #include "cli/inputlist.h"
 #include "cli/orderedrun.h"
 #include "cli/outputrun.h"
@@ -85,6 +87,8 @@ public:
         if (options_.paths.isEmpty() || options_.paths.contains(QStringLiteral("-")))
             standardInput_ = streams_.input.readAll();
         report_.setTotal(0);
+        if (mode_.framesReport)
+            write(checkReportStart(options_.checkFormat));
         // The folders are walked on a thread of their own while the files found so far are
         // converted; the walk has a code page of its own for the projects it reads.
         const CodePage walkCodePage(codePage_.number());
@@ -129,6 +133,8 @@ private:
     }
 
     int finish() {
+        if (mode_.framesReport)
+            write(checkReportEnd(options_.checkFormat, wroteReport_, totals_.failures == 0));
         report_.finish();
         if (mode_.summary != nullptr && !options_.quiet)
             report_.message(mode_.summary(totals_));
@@ -178,6 +184,12 @@ private:
         }
         const SavedBytes saved = savedBytes(bytes, *codePages.codePage);
         outcome.run = saved.run;
+        if (mode_.printsPatch) {
+            if (!saved.kept())
+                outcome.output =
+                    savePatch(input.displayPath, bytes, saved.converted, codePage_.number());
+            return;
+        }
         if (mode_.printsToOutput)
             outcome.output = saved.converted;
         if (mode_.writesFiles && !saved.kept()) {
@@ -207,13 +219,14 @@ private:
                 // Only UTF-8 text is shown through the UTF-8 code page: no other opens one.
                 const CodePage& utf8 =
                     text.units() == TextUnits::Utf8 ? codePages.utf8CodePage() : codePage;
-                return report.onBytes(input.displayPath, text, {codePage, utf8, table}, run);
+                return report.onBytes(input.displayPath, options_.checkFormat, text,
+                                      {codePage, utf8, table}, run);
             },
             [&](const DecodedConversion& decoded) {
                 run = decoded.run;
                 if (decoded.run.linesChanged == 0)
                     return QByteArray();
-                return report.onDecoded(input.displayPath, decoded, codePage);
+                return report.onDecoded(input.displayPath, options_.checkFormat, decoded, codePage);
             });
     }
 
@@ -232,13 +245,23 @@ private:
                 input.displayPath, listBackupVersions(BackupFilePath(chosen.folder, chosen.name)));
     }
 
+    // Standard output, made to reach a terminal at once.
+    bool write(const QByteArray& bytes) {
+        return bytes.isEmpty() || streams_.output.write(bytes) == bytes.size();
+    }
+
     // Runs on the main thread, in input order.
     void record(const CliInput& input, const Outcome& outcome) {
-        if (outcome.failure.isEmpty() && !outcome.output.isEmpty() &&
-            streams_.output.write(outcome.output) != outcome.output.size()) {
-            report_.failure(input.displayPath, messages::streamWriteError());
-            ++totals_.failures;
-            return;
+        if (outcome.failure.isEmpty() && !outcome.output.isEmpty()) {
+            const bool written = (!mode_.framesReport || !wroteReport_ ||
+                                  write(checkReportSeparator(options_.checkFormat))) &&
+                                 write(outcome.output);
+            wroteReport_ = true;
+            if (!written) {
+                report_.failure(input.displayPath, messages::streamWriteError());
+                ++totals_.failures;
+                return;
+            }
         }
         if (!outcome.failure.isEmpty()) {
             report_.failure(input.displayPath, outcome.failure);
@@ -266,6 +289,7 @@ private:
     CliReport report_;
     QByteArray standardInput_;
     RunTotals totals_;
+    bool wroteReport_ = false;  // a file's report is on standard output
 };
 
 }  // namespace

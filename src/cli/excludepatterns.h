@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/glob.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,11 +14,11 @@ namespace norvast {
 // as Windows names do.
 //
 // "*" and "?" stay within one name, "**" crosses folders, "[abc]" and "[!abc]" pick one
-// character. A pattern without a separator matches any one name on the path, so "*.frm"
-// matches forms in every folder and "legacy" everything below folders named legacy. A pattern
-// with a separator matches the path from its start: "lib/*.bas", "../Shared/**". A pattern
-// that matches a folder on the way matches everything below it; a trailing "/" matches folders
-// only.
+// character (see Glob, which matches in linear time). A pattern without a separator matches any one
+// name on the path, so "*.frm" matches forms in every folder and "legacy" everything below folders
+// named legacy. A pattern with a separator matches the path from its start: "lib/*.bas",
+// "../Shared/**". A pattern that matches a folder on the way matches everything below it; a
+// trailing "/" matches folders only.
 class ExcludePatterns {
 public:
     ExcludePatterns() = default;
@@ -25,27 +27,12 @@ public:
     bool isEmpty() const { return patterns_.empty(); }
     bool matches(const QString& relativePath) const;
 
-    // One piece of a glob.
-    struct Token {
-        enum class Kind {
-            Character,   // `text` once, in any case
-            AnyInName,   // "*": any run of characters within one name
-            AnyPath,     // "**": any run of characters, across folders too
-            AnyFolders,  // "**/": nothing, or any run of characters that ends in "/"
-            OneInName,   // "?"
-            Set,         // "[...]": one character in `text` (ranges a-z), or not in it
-        };
-        Kind kind;
-        QString text;
-        bool negated = false;
-    };
-
 private:
     // Matched by hand rather than through QRegularExpression: the folder walk runs on a worker
     // thread, where a regular expression's per-thread state crashes a mingw-built program when
     // the thread ends.
     struct Pattern {
-        std::vector<Token> tokens;
+        Glob glob;
         bool wholePath = false;    // held a separator: matched against the path from its start
         bool foldersOnly = false;  // ended in a separator
     };

@@ -18,21 +18,22 @@
 
 namespace norvast {
 
-bool isModuleFile(const QFileInfo& info) {
+const QStringList& moduleSuffixes() {
     static const QStringList kSuffixes = {
         QStringLiteral("bas"), QStringLiteral("frm"), QStringLiteral("cls"),
         QStringLiteral("ctl"), QStringLiteral("pag"), QStringLiteral("dob"),
     };
-    return kSuffixes.contains(info.suffix(), Qt::CaseInsensitive);
+    return kSuffixes;
+}
+
+bool isModuleFile(const QFileInfo& info) {
+    return moduleSuffixes().contains(info.suffix(), Qt::CaseInsensitive);
 }
 
 // What a project may name: its modules, forms, classes, user controls, property pages, user
 // documents and designers. Anything else in a project file is not ours to rewrite.
 bool isProjectSource(const QString& path) {
-    static const QStringList kSuffixes = {
-        QStringLiteral("bas"), QStringLiteral("frm"), QStringLiteral("cls"), QStringLiteral("ctl"),
-        QStringLiteral("pag"), QStringLiteral("dob"), QStringLiteral("dsr"),
-    };
+    static const QStringList kSuffixes = moduleSuffixes() + QStringList{QStringLiteral("dsr")};
     return kSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
 }
 

@@ -38,6 +38,7 @@ void collectInputs(const QStringList& paths, const CodePage& codePage,
                    const ExcludePatterns& excluded, const std::function<void(CliInput)>& add);
 
 // The six source extensions a folder walk converts: .bas .frm .cls .ctl .pag .dob, any case.
+const QStringList& moduleSuffixes();  // in lower case, without the dot
 bool isModuleFile(const QFileInfo& info);
 // What a project may name as a source: the six and designers (.dsr).
 bool isProjectSource(const QString& path);

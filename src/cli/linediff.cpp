@@ -43,6 +43,12 @@ private:
 
 }  // namespace
 
+QByteArray hunkHeader(qsizetype oldBefore, qsizetype oldCount, qsizetype newBefore,
+                      qsizetype newCount) {
+    return "@@ -" + hunkRange(oldBefore, oldCount) + " +" + hunkRange(newBefore, newCount) +
+           " @@\n";
+}
+
 QByteArray unifiedDiff(const QString& path, const QStringList& oldLines,
                        const QStringList& newLines, const QStringList& notes, int context) {
     return unifiedDiff(path, StringDiffLines(oldLines, newLines), notes, context);
@@ -108,9 +114,8 @@ QByteArray unifiedDiff(const QString& path, const DiffLines& lines, const QStrin
         }
         const qsizetype oldInHunk = std::clamp(oldCount - begin, qsizetype(0), end - begin);
         const qsizetype newInHunk = std::clamp(newCount - begin, qsizetype(0), end - begin);
-        out += "@@ -" + hunkRange(oldInHunk == 0 ? std::min(begin, oldCount) : begin, oldInHunk) +
-               " +" + hunkRange(newInHunk == 0 ? std::min(begin, newCount) : begin, newInHunk) +
-               " @@\n";
+        out += hunkHeader(oldInHunk == 0 ? std::min(begin, oldCount) : begin, oldInHunk,
+                          newInHunk == 0 ? std::min(begin, newCount) : begin, newInHunk);
         out += body;
         next = end;
     }

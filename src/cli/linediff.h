@@ -34,4 +34,9 @@ public:
 QByteArray unifiedDiff(const QString& path, const DiffLines& lines, const QStringList& notes = {},
                        int context = 3);
 
+// "@@ -OLD +NEW @@\n" for a hunk of `oldCount` lines after the first `oldBefore` of the old text
+// and `newCount` lines after the first `newBefore` of the new one.
+QByteArray hunkHeader(qsizetype oldBefore, qsizetype oldCount, qsizetype newBefore,
+                      qsizetype newCount);
+
 }  // namespace norvast

@@ -21,11 +21,19 @@
 
 namespace {
 
+int fileNumber(FILE* stream) {
+#ifdef _WIN32
+    return _fileno(stream);
+#else
+    return ::fileno(stream);
+#endif
+}
+
 bool isTerminal(FILE* stream) {
 #ifdef _WIN32
-    return _isatty(_fileno(stream)) != 0;
+    return _isatty(fileNumber(stream)) != 0;
 #else
-    return ::isatty(::fileno(stream)) != 0;
+    return ::isatty(fileNumber(stream)) != 0;
 #endif
 }
 
@@ -59,7 +67,12 @@ int main(int argc, char* argv[]) {
     QFile output;
     QFile errors;
     input.open(stdin, QIODevice::ReadOnly);
-    output.open(stdout, QIODevice::WriteOnly);
+    // On a terminal every report goes out as soon as it is made, before the summary on standard
+    // error; a run writes whole lines. Elsewhere the output is buffered.
+    if (isTerminal(stdout))
+        output.open(fileNumber(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
+    else
+        output.open(stdout, QIODevice::WriteOnly);
     errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
 
     const norvast::ParsedCommandLine parsed =

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 if ! command -v Xvfb >/dev/null 2>&1; then
-    echo "Xvfb is not installed (scripts/install-deps.sh installs it)" >&2
+    echo "Xvfb is not installed (scripts/install-test-deps.sh installs it)" >&2
     # CI installs it, so there its absence is a failure, not a skip.
     [[ -n ${CI:-} ]] && exit 1
     exit 77

@@ -161,7 +161,69 @@ TEST(Help, StatesExitCodesOutputFormatAndBackups) {
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
 }
 
+// Seen in use: --help-all, which --help lists, filtered standard input instead.
+TEST(Help, HelpAllPrintsTheHelp) {
+    const test::CliResult help = runCli({u"--help"_s});
+    ASSERT_NE(help.out.indexOf("--help-all"), -1);
+    const test::CliResult all = runCli({u"--help-all"_s}, "x = 1 ' c\r\n");
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_EQ(all.out, help.out);
+}
+
 #ifndef _WIN32
+// A terminal for a child process's standard output and error; what they write is read back from
+// `master`, in the order it was written.
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
+            name_ = QString::fromLocal8Bit(::ptsname(master_));
+    }
+    ~PseudoTerminal() {
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    const QString& name() const { return name_; }
+    QByteArray readAll() const {
+        QByteArray bytes;
+        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(master_, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, got);
+        return bytes;
+    }
+
+private:
+    int master_ = -1;
+    QString name_;
+};
+
+// Seen in use: on a terminal, --check's lines came after the summary, all at once at the end.
+TEST(TerminalOutput, ReportsComeBeforeTheSummary) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& name : {u"a.bas"_s, u"b.bas"_s, u"c.bas"_s})
+        test::writeBytes(dir.filePath(name), "x = 1 ' c\r\n");
+    const PseudoTerminal terminal;
+    ASSERT_FALSE(terminal.name().isEmpty());
+    QProcess process;
+    process.setProgram(QStringLiteral(NORVAST_CLI_PATH));
+    process.setArguments({u"--check"_s, u"."_s});
+    process.setWorkingDirectory(dir.path());
+    process.setStandardOutputFile(terminal.name());
+    process.setStandardErrorFile(terminal.name());
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QByteArray shown = terminal.readAll();
+    const qsizetype lastReport = shown.lastIndexOf("c.bas:1:7: ' c");
+    const qsizetype summary = shown.indexOf("norvast-cli: 3 files converted");
+    ASSERT_NE(lastReport, -1) << shown.toStdString();
+    ASSERT_NE(summary, -1) << shown.toStdString();
+    EXPECT_LT(lastReport, summary) << shown.toStdString();
+}
+
 // Without a PATH the run would wait for standard input; on a terminal nobody is about to pipe
 // a file in, so the usage comes instead, with exit code 2.
 TEST(Usage, NoPathAndATerminalOnStandardInputPrintsTheUsage) {

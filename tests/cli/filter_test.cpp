@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace norvast {
@@ -125,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "norvast-cli: Invalid code page \"abc\""},
         BadInputCase{"unreadable path",
                      {u"DIR/missing.bas"_s},
-                     "norvast-cli: DIR/missing.bas: Cannot open file \"DIR/missing.bas\". "
-                     "{missing}"},
+                     "norvast-cli: DIR/missing.bas: Cannot open file: {missing}"},
         BadInputCase{"malformed rich text",
                      {u"DIR/broken.rtf"_s},
                      "norvast-cli: DIR/broken.rtf: Failed to Load Stream"},
@@ -135,9 +135,39 @@ INSTANTIATE_TEST_SUITE_P(
                      "norvast-cli: several inputs need --in-place, --check or --diff"},
         BadInputCase{"two modes",
                      {u"--check"_s, u"--diff"_s, u"DIR/good.bas"_s},
-                     "norvast-cli: --in-place, --check, --diff, --restore and --output exclude "
-                     "each other"},
-        BadInputCase{"unknown option", {u"--silent"_s}, "norvast-cli: Unknown option 'silent'."}));
+                     "norvast-cli: --in-place, --check, --diff, --diff-utf8, --restore and "
+                     "--output exclude each other"},
+        BadInputCase{"unknown option", {u"--silent"_s}, "norvast-cli: Unknown option 'silent'."},
+        // Seen in use: "Unknown options: w, e, i, r, d, ., b, a, s."
+        BadInputCase{"a word after one dash",
+                     {u"--check"_s, u"-weird.bas"_s},
+                     "norvast-cli: Unknown option 'weird.bas'; put -- before names that start "
+                     "with -"},
+        BadInputCase{"a format without --check",
+                     {u"--diff"_s, u"--format=json"_s, u"DIR/good.bas"_s},
+                     "norvast-cli: --format goes with --check"},
+        BadInputCase{"an unknown format",
+                     {u"--check"_s, u"--format=xml"_s, u"DIR/good.bas"_s},
+                     "norvast-cli: Unknown format \"xml\" (text, github, json, sarif)"},
+        // Seen in use: a folder named "-" was made.
+        BadInputCase{"a copy to standard output",
+                     {u"--output"_s, u"-"_s, u"DIR/good.bas"_s},
+                     "norvast-cli: --output needs a folder; a copy of several files cannot go to "
+                     "standard output (-)"}));
+
+// What follows "--" is a name, and an option's value may start with "-".
+TEST(Arguments, NamesThatStartWithADash) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    test::writeBytes(dir.filePath(u"-weird.bas"_s), "x = 1 ' c\r\n");
+    const test::CliResult named = runCli({u"--"_s, u"-weird.bas"_s}, {}, dir.path());
+    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+    EXPECT_EQ(named.out, "x = 1 \r\n");
+    const test::CliResult excluded = runCli(
+        {u"--check"_s, u"--exclude"_s, u"-weird.bas"_s, u"--"_s, u"-weird.bas"_s}, {}, dir.path());
+    EXPECT_EQ(excluded.exitCode, 0) << excluded.err.toStdString();
+    EXPECT_EQ(excluded.out, QByteArray());
+}
 
 }  // namespace
 }  // namespace norvast

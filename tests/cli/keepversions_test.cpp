@@ -259,12 +259,17 @@ TEST_F(KeepVersions, ModesAgreeOnFilesWithoutComments) {
     EXPECT_EQ(check.outLines(),
               std::vector<std::string>{utf8(test::systemtext::shown(u"src/comment.bas"_s)) +
                                        ":1:7: ' c"});
-    const test::CliResult diff = cli({u"--diff"_s, u"src"_s});
+    const test::CliResult diff = cli({u"--diff-utf8"_s, u"src"_s});
     EXPECT_EQ(diff.exitCode, 0);
     EXPECT_EQ(diff.out.toStdString(),
               "# line ends: every line break becomes CR LF\n# final line break: added\n"
               "--- a/src/comment.bas\n+++ b/src/comment.bas\n@@ -1,2 +1,2 @@\n-x = 1 ' c\n"
               "+x = 1 \n y = 2\n");
+    const test::CliResult patch = cli({u"--diff"_s, u"src"_s});
+    EXPECT_EQ(patch.exitCode, 0);
+    EXPECT_EQ(patch.out.toStdString(),
+              "--- a/src/comment.bas\n+++ b/src/comment.bas\n@@ -1,2 +1,2 @@\n-x = 1 ' c\n"
+              "-y = 2\n\\ No newline at end of file\n+x = 1 \r\n+y = 2\r\n");
     ASSERT_EQ(cli({u"--in-place"_s, u"src"_s}).exitCode, 0);
     for (const auto& [name, bytes] : files) {
         if (name != u"comment.bas"_s) {
@@ -289,15 +294,32 @@ TEST_F(KeepVersions, RestoreBringsBackTheOriginalAndListsTheVersions) {
     EXPECT_NE(again.err.indexOf("0 files restored"), -1) << again.err.toStdString();
     EXPECT_EQ(test::entriesOf(path(u"backup"_s)), QStringList({u"m.bas"_s, u"m.bas.~1~"_s}));
 
+    // Newest first: the converted bytes, which the restore kept after the save kept the original.
     const test::CliResult listed = cli({u"--restore"_s, u"--list"_s, u"m.bas"_s});
     EXPECT_EQ(listed.exitCode, 0);
     const std::vector<std::string> lines = listed.outLines();
     ASSERT_EQ(lines.size(), 3u) << listed.out.toStdString();
     EXPECT_EQ(lines[0], "m.bas");
     const std::string backup = utf8(test::systemtext::shown(u"backup/m.bas"_s));
-    EXPECT_NE(lines[1].find(backup + "  18 bytes  "), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find(backup + ".~1~  8 bytes  "), std::string::npos) << lines[2];
+    EXPECT_NE(lines[1].find(backup + ".~1~  8 bytes  "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(backup + "  18 bytes  "), std::string::npos) << lines[2];
     EXPECT_EQ(cli({u"--restore"_s, u"other.bas"_s}).exitCode, 2);
+}
+
+// Seen in use: the versions were documented newest first and listed oldest first.
+TEST_F(KeepVersions, ListShowsTheNewestVersionFirst) {
+    for (const char* text : {"x ' a\r\n", "x ' bb\r\n", "x ' ccc\r\n"}) {
+        write(u"m.bas"_s, text);
+        ASSERT_EQ(cli({u"--in-place"_s, u"m.bas"_s}).exitCode, 0);
+    }
+    const test::CliResult listed = cli({u"--restore"_s, u"--list"_s, u"m.bas"_s});
+    EXPECT_EQ(listed.exitCode, 0);
+    const std::vector<std::string> lines = listed.outLines();
+    ASSERT_EQ(lines.size(), 4u) << listed.out.toStdString();
+    const std::string backup = utf8(test::systemtext::shown(u"backup/m.bas"_s));
+    EXPECT_NE(lines[1].find(backup + "  9 bytes  "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(backup + ".~2~  8 bytes  "), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find(backup + ".~1~  7 bytes  "), std::string::npos) << lines[3];
 }
 
 #ifndef _WIN32

@@ -147,8 +147,9 @@ TEST_F(SampleProject, AReadOnlyFileFailsAloneAndTheOthersAreConverted) {
 
     EXPECT_EQ(result.exitCode, 2);
     const std::string shown = utf8(test::systemtext::shown(inWork(readOnly)));
-    const std::string line = "norvast-cli: " + shown + ": Cannot create file \"" + shown + "\". " +
-                             utf8(test::systemtext::accessDenied());
+    // The file is named once.
+    const std::string line =
+        "norvast-cli: " + shown + ": Cannot create file: " + utf8(test::systemtext::accessDenied());
     ASSERT_EQ(result.errLines().size(), 2u) << result.err.toStdString();
     EXPECT_EQ(result.errLines()[0], line);
     EXPECT_NE(result.errLines()[1].find("1 failure;"), std::string::npos);
@@ -174,15 +175,15 @@ TEST_F(SampleProject, AModuleMissingFromTheProjectIsAnErrorForThatEntry) {
     EXPECT_EQ(result.exitCode, 2);
     ASSERT_EQ(result.errLines().size(), 2u) << result.err.toStdString();
     const std::string gone = utf8(test::systemtext::shown(inWork(u"lib/Gone.bas"_s)));
-    EXPECT_EQ(result.errLines()[0], "norvast-cli: " + gone + ": Cannot open file \"" + gone +
-                                        "\". " + utf8(test::systemtext::missingFile()));
+    EXPECT_EQ(result.errLines()[0], "norvast-cli: " + gone + ": Cannot open file: " +
+                                        utf8(test::systemtext::missingFile()));
     saveReference({u"modMain.bas"_s, u"lib/sub/CLog.cls"_s});
     test::expectSameFiles(work(), reference());
 }
 
 TEST_F(SampleProject, DiffShowsWhatInPlaceWouldChangeAndChangesNothing) {
     const test::CliResult result =
-        runCli(kCodePage949 + QStringList{u"--diff"_s, u"modMain.bas"_s}, {}, work());
+        runCli(kCodePage949 + QStringList{u"--diff-utf8"_s, u"modMain.bas"_s}, {}, work());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, test::fixtureBytes(u"cli/modMain.diff"_s));
     test::expectSameFiles(work(), test::fixturePath(u"project"_s));
@@ -195,7 +196,7 @@ TEST(Diff, SeparateChangesGetTheirOwnHunks) {
                      "Sub A()\r\n' one\r\n  a = 1\r\n  b = 2\r\n  c = 3\r\n  d = 4\r\n"
                      "  e = 5\r\n  f = 6\r\n  g = 7\r\n  h = 8\r\n  i = 9 ' nine\r\nEnd Sub\r\n");
     const test::CliResult result =
-        runCli({u"--code-page"_s, u"1252"_s, u"--diff"_s, u"d.bas"_s}, {}, dir.path());
+        runCli({u"--code-page"_s, u"1252"_s, u"--diff-utf8"_s, u"d.bas"_s}, {}, dir.path());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out.toStdString(),
               "--- a/d.bas\n"

@@ -55,7 +55,7 @@ TEST(SystemCodePage, IsHowTheCommandLineReadsWithoutAnOption) {
     ASSERT_TRUE(folder.isValid());
     test::writeBytes(folder.filePath(u"m.bas"_s), "s = \"" + sample->bytes + "\" ' note\r\n");
     // The diff shows the text as it was read, in UTF-8.
-    const test::CliResult result = test::runCli({u"--diff"_s, u"m.bas"_s}, {}, folder.path());
+    const test::CliResult result = test::runCli({u"--diff-utf8"_s, u"m.bas"_s}, {}, folder.path());
     EXPECT_EQ(result.exitCode, 0);
     const std::vector<std::string> lines = result.outLines();
     ASSERT_EQ(lines.size(), 5u) << result.out.toStdString();

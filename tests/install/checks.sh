@@ -19,10 +19,17 @@ check_files() {
         [[ -f $prefix/$file ]] || fail "missing $prefix/$file"
     done <"$checks_dir/expected-files.txt"
     [[ -x $prefix/bin/norvast && -x $prefix/bin/norvast-cli ]] || fail "programs not executable"
+    # One licence everywhere it is stated.
+    grep -qx "License: Apache-2.0" "$prefix/share/doc/norvast/copyright" ||
+        fail "the copyright file does not state Apache-2.0"
+    grep -q "<project_license>Apache-2.0</project_license>" \
+        "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "the metainfo does not state Apache-2.0"
+    cmp -s "$prefix/share/doc/norvast/LICENSE" "$checks_dir/../../LICENSE" ||
+        fail "the installed LICENSE is not the project's"
 }
 
 # The menu entry and the metainfo pass their validators; each icon is a PNG of its size; the
-# manual pages render without a warning.
+# manual pages render without a warning and with the sections a reader looks for.
 check_validators() {
     local prefix=$1 size png info page warnings
     desktop-file-validate "$prefix/share/applications/$app_id.desktop" ||
@@ -40,6 +47,15 @@ check_validators() {
         [[ -z $warnings ]] || fail "$page: $warnings"
         MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | grep -q "EXIT STATUS" ||
             fail "$page: no EXIT STATUS section"
+    done
+    # The synopsis names every mode's options, and the environment section is there.
+    page=$prefix/share/man/man1/norvast-cli.1.gz
+    local shown
+    shown=$(MANWIDTH=200 man -E UTF-8 -l "$page" 2>/dev/null |
+        sed -n '/^SYNOPSIS/,/^DESCRIPTION/p;/^ENVIRONMENT/p')
+    for expected in ENVIRONMENT "--output DIR" "--exclude PATTERN" "--format FORMAT" \
+        "--diff-utf8"; do
+        grep -q -- "$expected" <<<"$shown" || fail "$page: no $expected in SYNOPSIS"
     done
 }
 
@@ -64,6 +80,20 @@ check_mime_types() {
     [[ $actual == "$expected" ]] || fail "MIME types: got" $actual
 }
 
+# check_mime_types on a database of the system's types and PREFIX's, as a system builds it
+# (every package's types merged into one cache). PREFIX's norvast.xml is copied last: an
+# installed package's copy must not count.
+check_mime_types_of() {
+    local prefix=$1 probe=$2 database
+    database=$(mktemp -d)
+    mkdir -p "$database/mime/packages"
+    cp /usr/share/mime/packages/*.xml "$database/mime/packages/"
+    cp "$prefix"/share/mime/packages/*.xml "$database/mime/packages/"
+    update-mime-database "$database/mime" >/dev/null 2>&1 || fail "update-mime-database"
+    XDG_DATA_DIRS="$database" check_mime_types "$probe"
+    rm -rf "$database"
+}
+
 # The installed norvast-cli converts and checks a module.
 check_cli() {
     local cli=$1 work out status=0
@@ -78,9 +108,13 @@ check_cli() {
     rm -rf "$work"
 }
 
-# Bash completion offers exactly the options that norvast-cli --help lists.
+# The completions of bash, zsh and fish offer exactly the options that norvast-cli --help
+# lists; each script passes its shell's syntax check where that shell is installed (fish also
+# answers a completion request).
 check_completion() {
-    local prefix=$1 offered listed
+    local prefix=$1 listed offered
+    listed=$("$prefix/bin/norvast-cli" --help |
+        sed -n '/^Options:/,/^Arguments:/p' | grep -o -- '--[a-z][a-z0-9-]*' | sort -u)
     offered=$(bash -c '
         source /usr/share/bash-completion/bash_completion
         source "$1/share/bash-completion/completions/norvast-cli"
@@ -88,7 +122,23 @@ check_completion() {
         COMP_POINT=${#COMP_LINE}
         _norvast_cli norvast-cli -- norvast-cli
         printf "%s\n" "${COMPREPLY[@]}"' bash "$prefix" | sort)
-    listed=$("$prefix/bin/norvast-cli" --help |
-        sed -n '/^Options:/,/^Arguments:/p' | grep -o -- '--[a-z][a-z-]*' | sort -u)
-    [[ $offered == "$listed" ]] || fail "completion offers:" $offered "; --help lists:" $listed
+    [[ $offered == "$listed" ]] || fail "bash completion offers:" $offered "; --help lists:" $listed
+
+    local zsh_script=$prefix/share/zsh/vendor-completions/_norvast-cli
+    offered=$(grep -o -- "^    '[^[]*" "$zsh_script" | grep -o -- '--[a-z][a-z0-9-]*' | sort -u)
+    [[ $offered == "$listed" ]] || fail "zsh completion offers:" $offered "; --help lists:" $listed
+    if command -v zsh >/dev/null; then
+        zsh -n "$zsh_script" || fail "zsh -n $zsh_script"
+    fi
+
+    local fish_script=$prefix/share/fish/vendor_completions.d/norvast-cli.fish
+    offered=$(grep -o -- ' -l [a-z][a-z0-9-]*' "$fish_script" | sed 's/ -l /--/' | sort -u)
+    [[ $offered == "$listed" ]] || fail "fish completion offers:" $offered "; --help lists:" $listed
+    if command -v fish >/dev/null; then
+        fish -n "$fish_script" || fail "fish -n $fish_script"
+        offered=$(HOME=$(mktemp -d) fish --no-config -c \
+            'source $argv[1]; complete -C "norvast-cli --"' "$fish_script" | cut -f1 | sort -u)
+        [[ $offered == "$listed" ]] ||
+            fail "fish answers:" $offered "; --help lists:" $listed
+    fi
 }

@@ -8,7 +8,7 @@ source "$(dirname "$0")/checks.sh"
 
 for tool in desktop-file-validate appstreamcli update-mime-database man file; do
     if ! command -v "$tool" >/dev/null; then
-        echo "$tool is not installed (scripts/install-deps.sh installs it)" >&2
+        echo "$tool is not installed (scripts/install-test-deps.sh installs it)" >&2
         [[ -n ${CI:-} ]] && exit 1
         exit 77
     fi
@@ -21,11 +21,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
 check_files "$prefix"
 check_validators "$prefix"
-# The database as a system builds it: every package's types merged into one cache.
-mkdir -p "$work/mime/mime/packages"
-cp /usr/share/mime/packages/*.xml "$prefix"/share/mime/packages/*.xml "$work/mime/mime/packages/"
-update-mime-database "$work/mime/mime" >/dev/null 2>&1 || fail "update-mime-database"
-XDG_DATA_DIRS="$work/mime" check_mime_types "$probe"
+check_mime_types_of "$prefix" "$probe"
 check_cli "$prefix/bin/norvast-cli"
 check_completion "$prefix"
 ((failures == 0)) || exit 1

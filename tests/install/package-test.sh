@@ -47,11 +47,25 @@ for package in libqt6widgets6 libc6 fonts-nanum; do
     [[ $depends == *"$package"* ]] || fail "Depends lacks $package: $depends"
 done
 
-echo "== installing"
+# A machine that has the package installed keeps it: the test would replace it and remove it at
+# the end. Its files are checked unpacked in a root of their own instead.
 if dpkg-query -W -f='${Status}' norvast 2>/dev/null | grep -q "install ok installed"; then
-    echo "norvast is installed already; the test would remove it" >&2
-    exit 1
+    echo "== norvast $(dpkg-query -W -f='${Version}' norvast) is installed on this machine:" \
+        "checking the package unpacked in a root of its own; installing it, opening a file" \
+        "with it and removing it are skipped, as they would replace and then remove the" \
+        "installed one"
+    dpkg-deb -x "$deb" "$work/root"
+    check_files "$work/root/usr"
+    check_validators "$work/root/usr"
+    check_mime_types_of "$work/root/usr" "$probe"
+    check_cli "$work/root/usr/bin/norvast-cli"
+    check_completion "$work/root/usr"
+    ((failures == 0)) || { echo "package test: $failures failures" >&2; exit 1; }
+    echo "package test: built, lintian clean, its files checked unpacked (installing skipped)"
+    exit 0
 fi
+
+echo "== installing"
 installed=yes
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
     --no-install-recommends "$deb" >"$work/install.log" 2>&1 ||

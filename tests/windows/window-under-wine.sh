@@ -14,7 +14,11 @@ if [[ ! -f $folder/norvast.exe ]]; then
     echo "no Windows window build in $folder (scripts/build-windows.sh --window)"
     exit 77
 fi
-command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-test-deps.sh)" >&2; exit 1; }
+# The zip carries the licence and the notices of the Qt and runtime DLLs it bundles.
+for notice in LICENSE THIRD-PARTY-NOTICES; do
+    [[ -s $folder/$notice ]] || { echo "$folder lacks $notice" >&2; exit 1; }
+done
 
 export WINEPREFIX=${NORVAST_WINDOWS_CACHE:-/var/cache/norvast/windows}/wineprefix
 export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='

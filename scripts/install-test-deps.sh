@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what the tests need beyond building and running (scripts/install-deps.sh) on
+# Debian 12, as root; scripts/test.sh runs it first. With NORVAST_WINDOWS=0 the Windows build's
+# packages (mingw-w64, wine, source entries, locales) are left out.
+set -euo pipefail
+
+packages=(
+    xvfb xauth libxtst-dev x11-utils # the real-display test; xwininfo finds windows
+    xdotool                          # clicks through the windows under Xvfb and wine
+    locales                          # ko_KR.UTF-8 for the system code page tests
+    clang libclang-rt-14-dev         # libFuzzer for the rich-text fuzz target
+    clang-format                     # scripts/check-format.sh
+    cloc                             # benchmark baseline
+    desktop-file-utils appstream     # validate the installed menu entry and metainfo
+    shared-mime-info bash-completion # the file types and the completions, tested installed
+    zsh fish                         # syntax checks of the zsh and fish completions
+    lintian dpkg-dev file man-db     # the Debian package: built, checked, installed
+    git patch                        # --diff applied by both
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+locale -a 2>/dev/null | grep -qix "ko_KR.utf-\?8" || localedef -i ko_KR -f UTF-8 ko_KR.UTF-8
+
+if [[ ${NORVAST_WINDOWS:-1} != 0 ]]; then
+    "$(dirname "$0")/install-deps-windows.sh"
+fi
