@@ -36,18 +36,22 @@ namespace {
 
 constexpr std::chrono::milliseconds kPausePerLine(5);
 
-// Shows a run's progress on the bar; each change is painted at once.
+// Shows a run's progress on the bar; each change is painted at once. Between lines the window
+// is kept painted while the user's input stays held, and a request to close ends the run.
 class BarProgress final : public ConversionProgress {
 public:
-    explicit BarProgress(ProgressBar& bar) : bar_(bar) {}
+    BarProgress(ProgressBar& bar, InputHold& hold) : bar_(bar), hold_(hold) {}
     void setRange(int minimum, int maximum) override {
         bar_.setMin(minimum);
         bar_.setMax(maximum);
     }
     void setPosition(int position) override { bar_.setPosition(position); }
+    void pause(std::chrono::milliseconds duration) override { hold_.pause(duration); }
+    bool stopRequested() override { return hold_.closeRequested(); }
 
 private:
     ProgressBar& bar_;
+    InputHold& hold_;
 };
 
 }  // namespace
@@ -159,23 +163,30 @@ LayoutInput TfrmBase::layoutInput(const QWidget& window) const {
 
 void TfrmBase::btnCommentDeleteClick(QObject*) {
     UpdateSaveButtonState();
-    // The run holds the window's thread; what the user does meanwhile is dropped when it ends
-    // instead of being carried out after it.
-    const InputHold hold;
-    // The bar paints each step at once, and with it whatever else waits for paint: the views,
-    // which change with every line, wait for the end of the run instead and are painted once.
-    const PaintHold views({rePreFile, rePostFile});
-    BarProgress progress(*pbTransStatus);
+    // The run holds the window's thread. Between lines it serves paint and exposure, so the
+    // window stays drawn; what the user does meanwhile is dropped instead of being carried out
+    // after it, except a request to close, which ends the run: nothing has been written yet.
+    InputHold hold;
     {
+        // The bar paints each step at once, and with it whatever else waits for paint: the
+        // views, which change with every line, wait for the end of the run instead and are
+        // painted once.
+        const PaintHold views({rePreFile, rePostFile});
+        BarProgress progress(*pbTransStatus, hold);
         // The converted view takes the run's lines as one edit and lays them out once.
         const OneEdit edit(*rePostFile);
         runConversion(rePreFile->lines(), rePostFile->lines(), codePage(), &progress,
                       pausePerLine_);
     }
-    UpdateSaveButtonState();
-    const ChangedLines changed = findChangedLines(rePreFile->lines(), rePostFile->lines());
-    rePreFile->setLineMarks(changed.original);
-    rePostFile->setLineMarks(changed.converted);
+    if (!hold.closeRequested()) {
+        UpdateSaveButtonState();
+        const ChangedLines changed = findChangedLines(rePreFile->lines(), rePostFile->lines());
+        rePreFile->setLineMarks(changed.original);
+        rePostFile->setLineMarks(changed.converted);
+    }
+    hold.release();
+    if (hold.closeRequested())
+        close();
 }
 
 void TfrmBase::openFromOutside(const QString& path) {
