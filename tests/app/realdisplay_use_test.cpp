@@ -528,6 +528,49 @@ TEST_F(WindowInUse, AFileDroppedOnTheWindowIsLoadedAndASecondReplacesIt) {
     EXPECT_EQ(form->lblOrgFileName->text(), form->SourcePath());
 }
 
+// ---- Reading the views against each other ----------------------------------------------------
+
+// Real keys step from change to change in both views; typing into the original view then marks
+// the converted view as behind it, and a screenshot shows that mark.
+TEST_F(WindowInUse, ChangeKeysStepThroughTheChangesAndAnEditMarksTheConvertedViewStale) {
+    showWindow(949);
+    form->setPausePerLineForTesting(std::chrono::milliseconds(0));
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << (i % 60 == 7 ? QStringLiteral("x%1 = %1 ' 주석 %1").arg(i)
+                              : QStringLiteral("x%1 = %1").arg(i));
+    form->loadChosenFile(writeModule(QStringLiteral("Steps.bas"), lines, 949));
+    form->btnCommentDeleteClick(nullptr);
+    clickAt(pre->viewport(), {30, 5});
+    ASSERT_TRUE(eventually([this] { return pre->hasFocus(); }));
+    settle();
+
+    for (const auto& [key, held, line] :
+         {std::tuple{"F7", std::initializer_list<const char*>{}, 7},
+          std::tuple{"Down", std::initializer_list<const char*>{"Alt_L"}, 67},
+          std::tuple{"F7", std::initializer_list<const char*>{}, 127},
+          std::tuple{"F7", std::initializer_list<const char*>{"Shift_L"}, 67}}) {
+        input.tapKey(key, held);
+        ASSERT_TRUE(eventually([&] { return pre->textCursor().blockNumber() == line; }))
+            << key << " to line " << line;
+        settle(40);
+        EXPECT_EQ(post->textCursor().blockNumber(), line);
+        EXPECT_EQ(firstLine(pre), firstLine(post));
+    }
+
+    input.tapKey("End");
+    input.tapKey("space");
+    input.tapKey("x");
+    ASSERT_TRUE(eventually([this] { return form->isConvertedViewStale(); }));
+    settle();
+
+    const QString shots = qEnvironmentVariable("NORVAST_SCREENSHOT_DIR", QStringLiteral("."));
+    ASSERT_TRUE(QDir().mkpath(shots));
+    const QString path = QDir(shots).filePath(QStringLiteral("norvast-stale.png"));
+    ASSERT_TRUE(form->grab().save(path));
+    std::printf("screenshot: %s\n", qPrintable(QDir(path).absolutePath()));
+}
+
 // ---- The marks, for people to look at -------------------------------------------------------
 
 QPalette darkPalette() {
