@@ -4,6 +4,7 @@
 #include "app/keyboard.h"
 #include "app/layout.h"
 #include "app/outsidefile.h"
+#include "app/stalemark.h"
 #include "app/viewsync.h"
 #include "convert/conversionrun.h"
 #include "files/paths.h"
@@ -14,6 +15,7 @@
 #include "platform/messages.h"
 #include "widgets/application.h"
 #include "widgets/inputhold.h"
+#include "widgets/notice.h"
 #include "widgets/opendialog.h"
 #include "widgets/painthold.h"
 #include "widgets/progressbar.h"
@@ -25,6 +27,8 @@
 #include <QLayout>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
 
 #include <utility>
 
@@ -36,18 +40,22 @@ namespace {
 
 constexpr std::chrono::milliseconds kPausePerLine(5);
 
-// Shows a run's progress on the bar; each change is painted at once.
+// Shows a run's progress on the bar; each change is painted at once. Between lines the window
+// is kept painted while the user's input stays held, and a request to close ends the run.
 class BarProgress final : public ConversionProgress {
 public:
-    explicit BarProgress(ProgressBar& bar) : bar_(bar) {}
+    BarProgress(ProgressBar& bar, InputHold& hold) : bar_(bar), hold_(hold) {}
     void setRange(int minimum, int maximum) override {
         bar_.setMin(minimum);
         bar_.setMax(maximum);
     }
     void setPosition(int position) override { bar_.setPosition(position); }
+    void pause(std::chrono::milliseconds duration) override { hold_.pause(duration); }
+    bool stopRequested() override { return hold_.closeRequested(); }
 
 private:
     ProgressBar& bar_;
+    InputHold& hold_;
 };
 
 }  // namespace
@@ -77,6 +85,41 @@ void TfrmBase::bindEvents() {
     bindEvent(btnCommentDelete, &QPushButton::clicked, this, &TfrmBase::btnCommentDeleteClick);
     bindEvent(btnTransFileSave, &QPushButton::clicked, this, &TfrmBase::btnTransFileSaveClick);
     installKeyboard(*this);
+    // An edit of the original view after a run leaves the converted view behind it.
+    connect(rePreFile->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (runShown_)
+            staleMark_->setStale(true);
+    });
+}
+
+void TfrmBase::showSaveNotice(const QString& text, bool prominent) {
+    notice_->display(text, prominent ? Notice::Kind::Warning : Notice::Kind::Info);
+}
+
+bool TfrmBase::isConvertedViewStale() const {
+    return staleMark_->isStale();
+}
+
+void TfrmBase::goToChange(int direction) {
+    TextView* from = rePostFile->hasFocus() ? rePostFile : rePreFile;
+    const int current = from->textCursor().blockNumber();
+    std::optional<int> target;
+    for (const LineMark& mark : from->lineMarks()) {
+        if (direction > 0 && mark.line > current) {
+            target = mark.line;
+            break;
+        }
+        if (direction < 0 && mark.line < current)
+            target = mark.line;
+    }
+    if (!target)
+        return;
+    rePreFile->showLine(*target);
+    rePostFile->showLine(*target);
+    // Each view centred the line by its own measures; the one the user reads leads.
+    TextView* other = from == rePreFile ? rePostFile : rePreFile;
+    other->verticalScrollBar()->setValue(from->verticalScrollBar()->value());
+    other->horizontalScrollBar()->setValue(from->horizontalScrollBar()->value());
 }
 
 void TfrmBase::dragEnterEvent(QDragEnterEvent* event) {
@@ -159,23 +202,37 @@ LayoutInput TfrmBase::layoutInput(const QWidget& window) const {
 
 void TfrmBase::btnCommentDeleteClick(QObject*) {
     UpdateSaveButtonState();
-    // The run holds the window's thread; what the user does meanwhile is dropped when it ends
-    // instead of being carried out after it.
-    const InputHold hold;
-    // The bar paints each step at once, and with it whatever else waits for paint: the views,
-    // which change with every line, wait for the end of the run instead and are painted once.
-    const PaintHold views({rePreFile, rePostFile});
-    BarProgress progress(*pbTransStatus);
+    runShown_ = false;
+    staleMark_->setStale(false);
+    // The run holds the window's thread. Between lines it serves paint and exposure, so the
+    // window stays drawn; what the user does meanwhile is dropped instead of being carried out
+    // after it, except a request to close, which ends the run: nothing has been written yet.
+    InputHold hold;
     {
+        // The bar paints each step at once, and with it whatever else waits for paint: the
+        // views, which change with every line, wait for the end of the run instead and are
+        // painted once.
+        const PaintHold views({rePreFile, rePostFile});
+        BarProgress progress(*pbTransStatus, hold);
         // The converted view takes the run's lines as one edit and lays them out once.
         const OneEdit edit(*rePostFile);
         runConversion(rePreFile->lines(), rePostFile->lines(), codePage(), &progress,
                       pausePerLine_);
     }
-    UpdateSaveButtonState();
-    const ChangedLines changed = findChangedLines(rePreFile->lines(), rePostFile->lines());
-    rePreFile->setLineMarks(changed.original);
-    rePostFile->setLineMarks(changed.converted);
+    if (!hold.closeRequested()) {
+        UpdateSaveButtonState();
+        const ChangedLines changed = findChangedLines(rePreFile->lines(), rePostFile->lines());
+        rePreFile->setLineMarks(changed.original);
+        rePostFile->setLineMarks(changed.converted);
+        runShown_ = true;
+        // "N changed lines of M; next/previous change: F7, Shift+F7"
+        notice_->display(QStringLiteral("변경된 줄 %1개 / 전체 %2줄 · 다음/이전 변경: F7, Shift+F7")
+                             .arg(changed.original.size())
+                             .arg(rePreFile->lines().count()));
+    }
+    hold.release();
+    if (hold.closeRequested())
+        close();
 }
 
 void TfrmBase::openFromOutside(const QString& path) {
@@ -213,6 +270,9 @@ void TfrmBase::loadChosenFile(const QString& path) {
     // so a later save can only write the previous text to the previous file.
     LoadedSource source = loadSource(norvast::LoadPath(chosen.folder, chosen.name), codePage());
 
+    runShown_ = false;  // the converted view is emptied below
+    staleMark_->setStale(false);
+    notice_->dismiss();
     lblLoadFolder->setText(chosen.folder);
     lblLoadFileName->setText(chosen.name);
     rePreFile->setLines(source.lines);
@@ -221,7 +281,7 @@ void TfrmBase::loadChosenFile(const QString& path) {
     rePostFile->lines().clear();
     CreateFolderChain(BackupFolderPath());  // a folder that cannot be made shows at the save
     lblOrgFileName->setText(SourcePath());
-    lblTransFileName->setText(BackupFilePath());
+    staleMark_->setCaption(BackupFilePath());
     UpdateSaveButtonState();
 }
 
@@ -231,7 +291,7 @@ void TfrmBase::btnTransFileSaveClick(QObject*) {
     if (!loaded_)
         throw Exception(messages::unableToCreateDirectory());
     lblOrgFileName->setText(SourcePath());
-    lblTransFileName->setText(BackupFilePath());
+    staleMark_->setCaption(BackupFilePath());
 
     const SourceFormat format = savedFormat(loaded_->format);
     // Unedited, the original view is exactly the file that was loaded.

@@ -17,7 +17,9 @@ namespace norvast {
 
 class CodePage;
 class FileOpenDialog;
+class Notice;
 class ProgressBar;
+class StaleMark;
 class TextView;
 class ViewSync;
 struct LayoutInput;
@@ -79,6 +81,20 @@ public:
 
     const CodePage& codePage() const { return *codePage_; }
 
+    // The window's notice, beside the title strip's caption: it tells without asking.
+    Notice* notice() const { return notice_; }
+    // Tells what a save did; `prominent` for what the user must not miss (the file had been
+    // changed on disk since it was loaded).
+    void showSaveNotice(const QString& text, bool prominent = false);
+
+    // Whether the converted view is marked as no longer following the original view: it was
+    // edited after the last run.
+    bool isConvertedViewStale() const;
+
+    // Moves both views to the next (`direction` 1) or previous (-1) line that the last run
+    // changed, from the caret's line of the view that has the focus.
+    void goToChange(int direction);
+
     // The pause after each line of a run: 5 ms, which paces the progress bar. Tests that only
     // need a run's result set it to zero. Not for use outside tests.
     void setPausePerLineForTesting(std::chrono::milliseconds pause) { pausePerLine_ = pause; }
@@ -101,7 +117,12 @@ private:
     std::unique_ptr<CodePage> codePage_;
     std::unique_ptr<FileOpenDialog> openDialog_;
     std::unique_ptr<ViewSync> viewSync_;
+    std::unique_ptr<StaleMark> staleMark_;
+    Notice* notice_ = nullptr;
     bool activated_ = false;
+    // Whether the converted view holds the result of a run that the original view has not
+    // been edited after.
+    bool runShown_ = false;
     std::chrono::milliseconds pausePerLine_;
 
     // The file as the last load read it: its exact bytes become the backup while the original

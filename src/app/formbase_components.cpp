@@ -3,8 +3,10 @@
 #include "app/appicon.h"
 #include "app/formbase.h"
 #include "app/layout.h"
+#include "app/stalemark.h"
 #include "widgets/alignlayout.h"
 #include "widgets/application.h"
+#include "widgets/notice.h"
 #include "widgets/opendialog.h"
 #include "widgets/progressbar.h"
 #include "widgets/textview.h"
@@ -137,6 +139,8 @@ void TfrmBase::createSelectFilePanel() {
         label("lblFileSelectTitle", pnlSelectFile, {1, 1, 763, 13}, QStringLiteral("단일 파일처리"),
               Qt::AlignHCenter, clGradientActiveCaption);
 
+    notice_ = new Notice(lblFileSelectTitle);
+
     btnFileLoad =
         button("btnFileLoad", pnlSelectFile, {32, 67, 97, 33}, QStringLiteral("파일볼러오기"));
     btnCommentDelete = button("btnCommentDelete", pnlSelectFile, {335, 67, 97, 33},
@@ -197,6 +201,7 @@ void TfrmBase::createViewPanels() {
               Qt::AlignHCenter, clGradientActiveCaption);
     rePostFile = view("rePostFile", pnlPostFile, {0, 13, 381, 512});
     rePreFile->shareRowsWith(*rePostFile);
+    staleMark_ = std::make_unique<StaleMark>(*lblTransFileName, *rePostFile);
     auto* post = new AlignLayout(pnlPostFile);
     post->addWidget(lblTransFileName, Align::Top);
     post->addWidget(rePostFile, Align::Client);

@@ -38,9 +38,22 @@ void pressOn(const QKeySequence& keys, TfrmBase& form, QPushButton* button) {
     });
 }
 
+// Keys that the compare tools use to step between changes.
+void goToChangeOn(std::initializer_list<QKeySequence> keys, TfrmBase& form, int direction) {
+    for (const QKeySequence& sequence : keys) {
+        auto* shortcut = new QShortcut(sequence, &form);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, &form,
+                         [&form, direction] { form.goToChange(direction); });
+    }
+}
+
 }  // namespace
 
 void installKeyboard(TfrmBase& form) {
+    goToChangeOn({QKeySequence(Qt::ALT | Qt::Key_Down), QKeySequence(Qt::Key_F7)}, form, 1);
+    goToChangeOn({QKeySequence(Qt::ALT | Qt::Key_Up), QKeySequence(Qt::SHIFT | Qt::Key_F7)}, form,
+                 -1);
     pressOn(QKeySequence(Qt::CTRL | Qt::Key_O), form, form.btnFileLoad);
     pressOn(QKeySequence(Qt::CTRL | Qt::Key_S), form, form.btnTransFileSave);
     auto* enter = new EnterPressesButton(&form);

@@ -37,6 +37,10 @@ qsizetype keptCharacters(const QString& line, QByteArrayView bytes, qsizetype ke
 
 }  // namespace
 
+void ConversionProgress::pause(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
+}
+
 RunResult runConversion(const Lines& source, Lines& target, const CodePage& codePage,
                         ConversionProgress* progress, std::chrono::milliseconds pausePerLine) {
     const int startLine = 0;
@@ -67,8 +71,14 @@ RunResult runConversion(const Lines& source, Lines& target, const CodePage& code
         ++result.lines;
         if (progress != nullptr)
             progress->setPosition(i);
-        if (pausePerLine.count() > 0)
-            std::this_thread::sleep_for(pausePerLine);
+        if (pausePerLine.count() > 0) {
+            if (progress != nullptr)
+                progress->pause(pausePerLine);
+            else
+                std::this_thread::sleep_for(pausePerLine);
+        }
+        if (progress != nullptr && progress->stopRequested())
+            break;
     }
     return result;
 }

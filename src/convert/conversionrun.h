@@ -15,6 +15,11 @@ public:
     virtual void setRange(int minimum, int maximum) = 0;
     // Called after each line with the index of the line just converted.
     virtual void setPosition(int position) = 0;
+    // The pause after each line; by default the thread sleeps. A window may serve its paint
+    // meanwhile.
+    virtual void pause(std::chrono::milliseconds duration);
+    // Asked after each pause: true ends the run there, with the lines converted so far.
+    virtual bool stopRequested() { return false; }
 };
 
 struct RunResult {
@@ -26,8 +31,8 @@ struct RunResult {
 // target is the comment-free form of line i of the source. Each line goes to the code page's
 // 8-bit text and through DeleteLineComment, with the continuation flag carried from line to
 // line; the part of the line before the cut is then taken from the line itself, so no kept
-// character changes. The run pauses `pausePerLine` after each line without serving any events; the
-// window uses this to pace its progress bar, the command line passes zero.
+// character changes. The run pauses `pausePerLine` after each line (through the progress's
+// pause, if any); the window uses this to pace its progress bar, the command line passes zero.
 RunResult runConversion(const Lines& source, Lines& target, const CodePage& codePage,
                         ConversionProgress* progress = nullptr,
                         std::chrono::milliseconds pausePerLine = std::chrono::milliseconds(0));

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QEventLoop>
 
+#include <thread>
+
 namespace norvast {
 
 bool InputHold::isHeldInput(int type) {
@@ -45,14 +47,36 @@ bool InputHold::isHeldInput(int type) {
 // toolkit derived from it (a shortcut, a context-menu request): all of them are dropped.
 class InputHold::Discarder final : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override { return isHeldInput(event->type()); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            closeRequested = true;
+        return isHeldInput(event->type());
+    }
+    bool closeRequested = false;
 };
 
 InputHold::InputHold() : discarder_(std::make_unique<Discarder>()) {
     QCoreApplication::instance()->installEventFilter(discarder_.get());
 }
 
+void InputHold::pause(std::chrono::milliseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    std::this_thread::sleep_until(end);
+}
+
+bool InputHold::closeRequested() const {
+    return discarder_->closeRequested;
+}
+
 InputHold::~InputHold() {
+    release();
+}
+
+void InputHold::release() {
+    if (released_)
+        return;
+    released_ = true;
     // Serve what the system queued during the task while the discarder is still in place. A
     // second pass takes what the first one's events posted in turn.
     for (int pass = 0; pass < 2; ++pass)

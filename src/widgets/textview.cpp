@@ -64,6 +64,20 @@ MarkColors markColorsFor(const QPalette& palette) {
             tintFor(base, tint, text, dark ? 0.75 : 0.42)};
 }
 
+// The strip left of the viewport where the line numbers stand.
+class TextView::Gutter final : public QWidget {
+public:
+    explicit Gutter(TextView& view) : QWidget(&view), view_(view) {
+        setObjectName(QStringLiteral("gutter"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { view_.paintGutter(event); }
+
+private:
+    TextView& view_;
+};
+
 TextView::TextView(QWidget* parent)
     : QPlainTextEdit(parent), lines_(*this), rows_(std::make_shared<RowMetrics>()) {
     auto* document = new QTextDocument(this);
@@ -79,6 +93,84 @@ TextView::TextView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(document, &QTextDocument::contentsChanged, this,
             [this] { lines_.snapshotValid_ = false; });
+
+    gutter_ = new Gutter(*this);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] {
+        fitGutter();
+        if (partner_ != nullptr)
+            partner_->fitGutter();
+    });
+    connect(this, &QPlainTextEdit::updateRequest, gutter_, [this](const QRect& area, int dy) {
+        if (dy != 0)
+            gutter_->scroll(0, dy);
+        else
+            gutter_->update(0, area.y(), gutter_->width(), area.height());
+    });
+    fitGutter();
+}
+
+QWidget* TextView::gutter() const {
+    return gutter_;
+}
+
+void TextView::fitGutter() {
+    const int lines = std::max(blockCount(), partner_ != nullptr ? partner_->blockCount() : 0);
+    const int digits = std::max(3, int(QString::number(lines).size()));
+    const int width = fontMetrics().horizontalAdvance(u'9') * digits + 8;
+    if (width == gutter_->width() && viewportMargins().left() == width)
+        return;
+    setViewportMargins(width, 0, 0, 0);
+    const QRect inner = contentsRect();
+    gutter_->setGeometry(inner.left(), inner.top(), width, inner.height());
+}
+
+void TextView::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    const QRect inner = contentsRect();
+    gutter_->setGeometry(inner.left(), inner.top(), gutter_->width(), inner.height());
+}
+
+QList<TextView::LineNumber> TextView::lineNumbersInSight() const {
+    QList<LineNumber> numbers;
+    // The rows' own geometry places each number, so the numbers follow the rows wherever they
+    // stand; the gutter starts where the viewport does.
+    const int shift = viewport()->y() - gutter_->y();
+    const int row = rows_->rowHeight();
+    const QTextDocument* document = this->document();
+    const QTextBlock last = document->lastBlock();
+    const int right = gutter_->width() - 4;
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF bounds = blockBoundingGeometry(block).translated(contentOffset());
+        if (bounds.top() >= viewport()->height())
+            break;
+        // An empty last line after a final line break is no line of the text.
+        if (block == last && block.text().isEmpty())
+            break;
+        if (block.isVisible())
+            numbers.append({block.blockNumber(), QRectF(0, bounds.top() + shift, right, row)});
+    }
+    return numbers;
+}
+
+void TextView::paintGutter(QPaintEvent* event) {
+    QPainter painter(gutter_);
+    const QPalette& colours = palette();
+    painter.fillRect(event->rect(), colours.color(QPalette::Window));
+    painter.setPen(colours.color(QPalette::PlaceholderText));
+    painter.setFont(font());
+    for (const LineNumber& number : lineNumbersInSight()) {
+        if (number.place.intersects(event->rect()))
+            painter.drawText(number.place, Qt::AlignRight | Qt::AlignVCenter,
+                             QString::number(number.line + 1));
+    }
+}
+
+void TextView::showLine(int line) {
+    const QTextBlock block = document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    setTextCursor(QTextCursor(block));
+    centerCursor();
 }
 
 TextView::~TextView() = default;
@@ -87,6 +179,10 @@ void TextView::shareRowsWith(TextView& other) {
     rows_->includeFont(other.font());
     other.rows_ = rows_;
     other.layout_->setMetrics(rows_);
+    partner_ = &other;
+    other.partner_ = this;
+    fitGutter();
+    other.fitGutter();
 }
 
 int TextView::rowHeight() const {
@@ -102,8 +198,10 @@ QRectF TextView::rowRect(int line) const {
 
 void TextView::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         rows_->includeFont(font());
+        fitGutter();
+    }
 }
 
 namespace {

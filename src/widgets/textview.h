@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 
 #include <memory>
@@ -60,7 +61,8 @@ struct MarkColors {
 MarkColors markColorsFor(const QPalette& palette);
 
 // An editable text view that never wraps: every line is one row and scrolls sideways. All rows
-// have one height, whatever script a line holds.
+// have one height, whatever script a line holds. A gutter on the left numbers the lines, from
+// 1, beside their rows.
 class TextView : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -73,7 +75,7 @@ public:
 
     // From now on this view and `other` have rows of one height with a common baseline, and
     // the same sideways extent, so the same line stands at the same height in both and both
-    // scroll equally far.
+    // scroll equally far. Their gutters take one width, for the longer of the two texts.
     void shareRowsWith(TextView& other);
     int rowHeight() const;
     // Where the row of line `line` stands in the viewport.
@@ -84,19 +86,37 @@ public:
     void setLineMarks(const QList<LineMark>& marks);
     QList<LineMark> lineMarks() const;
 
+    // The line-number gutter and the numbers it shows: each line in sight (from 0) with the
+    // place of its number, in the gutter's coordinates.
+    QWidget* gutter() const;
+    struct LineNumber {
+        int line;
+        QRectF place;
+    };
+    QList<LineNumber> lineNumbersInSight() const;
+
+    // Puts the caret at the start of `line` and scrolls so that the line stands near the middle.
+    void showLine(int line);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    class Gutter;
     void paintMarks(const QRect& area);
+    void fitGutter();
+    void paintGutter(QPaintEvent* event);
 
     ViewLines lines_;
     std::shared_ptr<RowMetrics> rows_;
     RowLayout* layout_ = nullptr;
+    Gutter* gutter_ = nullptr;
+    QPointer<TextView> partner_;
 };
 
 // Makes whatever is done to a view's text while it lives one edit: the view lays out the

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <chrono>
+
 namespace norvast {
 namespace {
 
@@ -70,6 +72,34 @@ TEST_F(Hold, InputQueuedWhileItLastsIsDroppedWhenItEnds) {
     QTest::qWait(50);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(closeRequests, 0);
+}
+
+TEST_F(Hold, APauseServesOtherEventsAndDropsInputAndNotesACloseRequest) {
+    InputHold hold;
+    bool otherEventServed = false;
+    postUserInput(button);
+    QMetaObject::invokeMethod(
+        &button, [&] { otherEventServed = true; }, Qt::QueuedConnection);
+    const auto start = std::chrono::steady_clock::now();
+    hold.pause(std::chrono::milliseconds(20));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+    EXPECT_TRUE(otherEventServed) << "the pause served nothing";
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(closeRequests, 0);
+    EXPECT_TRUE(hold.closeRequested());
+    EXPECT_TRUE(button.isVisible());
+}
+
+TEST_F(Hold, ACloseRequestQueuedUntilTheReleaseIsNotedToo) {
+    InputHold hold;
+    EXPECT_FALSE(hold.closeRequested());
+    QCoreApplication::postEvent(&button, new QCloseEvent);
+    hold.release();
+    EXPECT_TRUE(hold.closeRequested());
+    EXPECT_EQ(closeRequests, 0);
+    postUserInput(button);  // the hold is over
+    QTest::qWait(50);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(Hold, InputAfterItEndsIsServedAsUsual) {

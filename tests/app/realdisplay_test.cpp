@@ -4,6 +4,7 @@
 #include "realdisplay.h"
 #include "app/formbase.h"
 #include "app/layout.h"
+#include "app/startup.h"
 #include "platform/codepage.h"
 #include "support/scrollbarparts.h"
 #include "widgets/progressbar.h"
@@ -208,6 +209,32 @@ TEST_F(RealDisplay, ScreenshotAfterAConversion) {
     ASSERT_FALSE(shot.isNull());
     const QString path = QDir(folder).filePath(QStringLiteral("norvast-window.png"));
     ASSERT_TRUE(shot.save(path));
+    std::printf("screenshot: %s\n", qPrintable(QDir(path).absolutePath()));
+}
+
+// The window as the program opens it, on a 1280x1024 screen at whatever scale the test runs
+// (CTest runs it at 1 and at 2): inside the screen's free area, every button in sight.
+TEST(StartUp, TheWindowFitsItsScreenAtAnyScale) {
+    std::unique_ptr<TfrmBase> form(showMainWindow(CodePage(949), {QStringLiteral("norvast")}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    settle();
+    const QRect available = form->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(form->frameGeometry()))
+        << "window " << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
+        << form->frameGeometry().width() << "x" << form->frameGeometry().height()
+        << " on a free area of " << available.width() << "x" << available.height();
+    for (const QPushButton* button :
+         {form->btnFileLoad, form->btnCommentDelete, form->btnTransFileSave}) {
+        EXPECT_TRUE(
+            form->rect().contains(QRect(button->mapTo(form.get(), QPoint(0, 0)), button->size())))
+            << button->objectName().toStdString();
+    }
+
+    const QString folder = qEnvironmentVariable("NORVAST_SCREENSHOT_DIR", QStringLiteral("."));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("norvast-window-scale-%1.png").arg(form->devicePixelRatio()));
+    ASSERT_TRUE(form->screen()->grabWindow(0).save(path));
     std::printf("screenshot: %s\n", qPrintable(QDir(path).absolutePath()));
 }
 

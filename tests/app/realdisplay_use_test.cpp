@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -174,7 +175,6 @@ TEST_F(WindowInUse, InputGivenDuringARunIsDroppedNotCarriedOutAfterIt) {
     const QPoint convert = centreOf(form->btnCommentDelete);
     const QPoint left = centreOf(pre->viewport());
     const QPoint right = centreOf(post->viewport());
-    const unsigned long window = form->winId();
 
     // Another connection to the display acts as the user while the run holds this thread.
     std::atomic<bool> runStarted = false;
@@ -198,7 +198,6 @@ TEST_F(WindowInUse, InputGivenDuringARunIsDroppedNotCarriedOutAfterIt) {
         hands.tapKey("s", {"Control_L"});
         hands.tapKey("o", {"Control_L"});
         hands.tapKey("Next");
-        hands.requestClose(window);
         inputGiven = true;
     });
 
@@ -228,7 +227,7 @@ TEST_F(WindowInUse, InputGivenDuringARunIsDroppedNotCarriedOutAfterIt) {
     EXPECT_EQ(saves.count, 0);
     EXPECT_TRUE(test::readBytes(path) == original) << "the file was written";
     EXPECT_FALSE(QFileInfo::exists(form->BackupFilePath()));
-    EXPECT_TRUE(form->isVisible()) << "a close asked during the run is ignored";
+    EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(pre->toPlainText(), originalText) << "a key reached the view";
     EXPECT_EQ(firstLine(pre), 0);
     EXPECT_EQ(firstLine(post), 0);
@@ -236,6 +235,137 @@ TEST_F(WindowInUse, InputGivenDuringARunIsDroppedNotCarriedOutAfterIt) {
     // After the run the window takes input again.
     clickAt(form->btnTransFileSave, form->btnTransFileSave->rect().center());
     EXPECT_TRUE(eventually([&] { return saves.count == 1; }));
+}
+
+// What the screen shows of `widget` now, as the server holds it.
+QImage onScreen(const QWidget* widget) {
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+bool holdsColour(const QImage& image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((row[x] & 0xffffff) == (colour & 0xffffff))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Another program's window covers the views and goes, then the window is taken off the screen
+// and put back, all while a run lasts: each time the views and the bar are drawn again at once.
+TEST_F(WindowInUse, TheWindowIsRepaintedAfterBeingCoveredAndRestoredDuringARun) {
+    showWindow(949);
+    form->loadChosenFile(
+        writeModule(QStringLiteral("Module1.bas"), moduleLines(kKorean, 600), 949));
+    settle();
+    const QRect views(pre->mapToGlobal(QPoint(0, 0)),
+                      post->mapToGlobal(QPoint(post->width(), post->height())));
+    const unsigned long window = form->winId();
+    constexpr QRgb kCoverColour = qRgb(255, 0, 255);
+
+    enum Phase { Waiting, Cover, Covered, Minimise, Restored, Done };
+    std::atomic<int> phase = Waiting;
+    std::thread user([&] {
+        test::XTestInput hands;
+        auto waitFor = [&](int wanted) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (phase != wanted && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return phase == wanted;
+        };
+        if (!waitFor(Cover))
+            return;
+        hands.cover(views, kCoverColour);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        hands.uncover();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        phase = Covered;
+        if (!waitFor(Minimise))
+            return;
+        hands.unmapWindow(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        hands.mapWindow(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        phase = Restored;
+    });
+
+    QImage before, afterCover, afterRestore;
+    bool barAfterCover = false, barAfterRestore = false;
+    auto viewsOnScreen = [&] {
+        return onScreen(form.get()).copy(QRect(form->mapFromGlobal(views.topLeft()), views.size()));
+    };
+    // The bar has painted its step once the run pauses, where queued calls are served.
+    auto barShownWhole = [this] {
+        return onScreen(form->pbTransStatus) ==
+               form->pbTransStatus->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto inThePause = [&](std::function<void()> check) {
+        QMetaObject::invokeMethod(form.get(), std::move(check), Qt::QueuedConnection);
+    };
+    QObject::connect(form->pbTransStatus, &QProgressBar::valueChanged, form.get(), [&](int line) {
+        if (line == 20 && phase == Waiting) {
+            before = viewsOnScreen();
+            phase = Cover;
+        } else if (phase == Covered) {
+            phase = -Covered;
+            inThePause([&] {
+                afterCover = viewsOnScreen();
+                barAfterCover = barShownWhole();
+                phase = Minimise;
+            });
+        } else if (phase == Restored) {
+            phase = -Restored;
+            inThePause([&] {
+                afterRestore = viewsOnScreen();
+                barAfterRestore = barShownWhole();
+                phase = Done;
+            });
+        }
+    });
+    form->btnCommentDeleteClick(nullptr);
+    user.join();
+    ASSERT_EQ(phase, Done) << "the run ended before the window was covered and restored";
+
+    EXPECT_FALSE(holdsColour(before, kCoverColour));
+    EXPECT_FALSE(holdsColour(afterCover, kCoverColour)) << "the other window's image stayed";
+    EXPECT_TRUE(afterCover == before) << "the views differ after being uncovered";
+    EXPECT_TRUE(afterRestore == before) << "the views differ after being restored";
+    EXPECT_TRUE(barAfterCover);
+    EXPECT_TRUE(barAfterRestore);
+    EXPECT_EQ(post->lines().count(), 600) << "the run did not go on to its end";
+}
+
+// A request to close during a run is the one the window gives way to: the run ends and the
+// window closes at once, and nothing is written.
+TEST_F(WindowInUse, ACloseRequestDuringARunEndsItAndClosesTheWindow) {
+    showWindow(949);
+    const QString path = writeModule(QStringLiteral("Module1.bas"), moduleLines(kKorean, 600), 949);
+    const QByteArray original = test::readBytes(path);
+    form->loadChosenFile(path);
+    settle();
+    const unsigned long window = form->winId();
+    std::chrono::steady_clock::time_point asked;
+    QObject::connect(form->pbTransStatus, &QProgressBar::valueChanged, form.get(), [&](int line) {
+        if (line == 50) {
+            test::XTestInput hands;
+            hands.requestClose(window);
+            asked = std::chrono::steady_clock::now();
+        }
+    });
+    form->btnCommentDeleteClick(nullptr);
+    const auto closedAfter = std::chrono::steady_clock::now() - asked;
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_LT(closedAfter, std::chrono::milliseconds(500));
+    EXPECT_LT(post->lines().count(), 600);
+    EXPECT_TRUE(test::readBytes(path) == original);
+    EXPECT_FALSE(QFileInfo::exists(form->BackupFilePath()));
 }
 
 // ---- Both views in step, whatever the script ------------------------------------------------
@@ -396,6 +526,49 @@ TEST_F(WindowInUse, AFileDroppedOnTheWindowIsLoadedAndASecondReplacesIt) {
     ASSERT_TRUE(eventually([&] { return form->lblLoadFileName->text() == "Second.bas"; }));
     EXPECT_EQ(pre->lines().count(), 7);
     EXPECT_EQ(form->lblOrgFileName->text(), form->SourcePath());
+}
+
+// ---- Reading the views against each other ----------------------------------------------------
+
+// Real keys step from change to change in both views; typing into the original view then marks
+// the converted view as behind it, and a screenshot shows that mark.
+TEST_F(WindowInUse, ChangeKeysStepThroughTheChangesAndAnEditMarksTheConvertedViewStale) {
+    showWindow(949);
+    form->setPausePerLineForTesting(std::chrono::milliseconds(0));
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << (i % 60 == 7 ? QStringLiteral("x%1 = %1 ' 주석 %1").arg(i)
+                              : QStringLiteral("x%1 = %1").arg(i));
+    form->loadChosenFile(writeModule(QStringLiteral("Steps.bas"), lines, 949));
+    form->btnCommentDeleteClick(nullptr);
+    clickAt(pre->viewport(), {30, 5});
+    ASSERT_TRUE(eventually([this] { return pre->hasFocus(); }));
+    settle();
+
+    for (const auto& [key, held, line] :
+         {std::tuple{"F7", std::initializer_list<const char*>{}, 7},
+          std::tuple{"Down", std::initializer_list<const char*>{"Alt_L"}, 67},
+          std::tuple{"F7", std::initializer_list<const char*>{}, 127},
+          std::tuple{"F7", std::initializer_list<const char*>{"Shift_L"}, 67}}) {
+        input.tapKey(key, held);
+        ASSERT_TRUE(eventually([&] { return pre->textCursor().blockNumber() == line; }))
+            << key << " to line " << line;
+        settle(40);
+        EXPECT_EQ(post->textCursor().blockNumber(), line);
+        EXPECT_EQ(firstLine(pre), firstLine(post));
+    }
+
+    input.tapKey("End");
+    input.tapKey("space");
+    input.tapKey("x");
+    ASSERT_TRUE(eventually([this] { return form->isConvertedViewStale(); }));
+    settle();
+
+    const QString shots = qEnvironmentVariable("NORVAST_SCREENSHOT_DIR", QStringLiteral("."));
+    ASSERT_TRUE(QDir().mkpath(shots));
+    const QString path = QDir(shots).filePath(QStringLiteral("norvast-stale.png"));
+    ASSERT_TRUE(form->grab().save(path));
+    std::printf("screenshot: %s\n", qPrintable(QDir(path).absolutePath()));
 }
 
 // ---- The marks, for people to look at -------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 
 namespace norvast {
 namespace {
@@ -130,6 +132,29 @@ TEST(RunPainting, EachStepPaintsTheBarAloneAndTheViewsWaitForTheEnd) {
         SCOPED_TRACE(testing::Message() << lines << " lines");
         checkRunPainting(lines);
     }
+}
+
+// Closing the window is the one request a run gives way to: nothing has been written, so the
+// run ends at the next line and the window closes; the file stays as it was.
+TEST(RunPainting, ACloseRequestDuringARunEndsItAndClosesTheWindow) {
+    auto form = test::showMainWindow();
+    form->rePreFile->setLines(moduleLines(200));
+    settle();
+    bool closeSent = false;
+    QObject::connect(form->pbTransStatus, &QProgressBar::valueChanged, form.get(), [&](int line) {
+        if (line == 20 && !closeSent) {
+            closeSent = true;
+            QCoreApplication::postEvent(form.get(), new QCloseEvent);
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    QTest::mouseClick(form->btnCommentDelete, Qt::LeftButton);
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_LE(form->rePostFile->lines().count(), 22);
+    EXPECT_LT(took, std::chrono::milliseconds(200 * 5)) << "the run went on to its end";
+    EXPECT_TRUE(form->rePostFile->lineMarks().isEmpty());
 }
 
 struct BarCase {

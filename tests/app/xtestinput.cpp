@@ -23,6 +23,8 @@ XTestInput::XTestInput() {
 }
 
 XTestInput::~XTestInput() {
+    if (display_ != nullptr && cover_ != 0)
+        uncover();
     if (display_ != nullptr)
         XCloseDisplay(asDisplay(display_));
 }
@@ -77,6 +79,39 @@ void XTestInput::requestClose(unsigned long windowId) {
 void XTestInput::resizeWindow(unsigned long windowId, QSize size) {
     XResizeWindow(asDisplay(display_), Window(windowId), unsigned(size.width()),
                   unsigned(size.height()));
+    flush();
+}
+
+void XTestInput::cover(QRect area, unsigned long rgb) {
+    uncover();
+    Display* display = asDisplay(display_);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;  // placed as asked, whatever manages the windows
+    attributes.background_pixel = rgb;
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), area.x(), area.y(),
+                      unsigned(area.width()), unsigned(area.height()), 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, window);
+    cover_ = window;
+    flush();
+}
+
+void XTestInput::uncover() {
+    if (cover_ == 0)
+        return;
+    XDestroyWindow(asDisplay(display_), Window(cover_));
+    cover_ = 0;
+    flush();
+}
+
+void XTestInput::unmapWindow(unsigned long windowId) {
+    XUnmapWindow(asDisplay(display_), Window(windowId));
+    flush();
+}
+
+void XTestInput::mapWindow(unsigned long windowId) {
+    XMapWindow(asDisplay(display_), Window(windowId));
     flush();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <initializer_list>
@@ -35,10 +36,22 @@ public:
     // Asks the server to resize a top-level window, as a window manager would.
     void resizeWindow(unsigned long windowId, QSize size);
 
+    // Another program's window, in one colour, put over `area` of the screen and taken away
+    // again: what lay under it must be painted anew. Without a compositor the server keeps
+    // nothing of the windows it covered.
+    void cover(QRect area, unsigned long rgb);
+    void uncover();
+
+    // Takes a top-level window off the screen and puts it back, as a window manager minimises
+    // and restores it: the window's contents are lost meanwhile.
+    void unmapWindow(unsigned long windowId);
+    void mapWindow(unsigned long windowId);
+
 private:
     void flush();
 
     void* display_ = nullptr;
+    unsigned long cover_ = 0;
 };
 
 }  // namespace norvast::test

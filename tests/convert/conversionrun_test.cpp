@@ -50,6 +50,25 @@ TEST(ConversionRun, EmptySourceEmptiesTheTarget) {
     EXPECT_TRUE(progress.positions.empty());
 }
 
+// The window pauses through its progress and may stop the run there: the lines converted until
+// then stay, and no further line is read.
+TEST(ConversionRun, APacedRunPausesThroughItsProgressAndStopsWhenAsked) {
+    struct StoppingProgress : RecordingProgress {
+        std::vector<std::chrono::milliseconds> pauses;
+        void pause(std::chrono::milliseconds duration) override { pauses.push_back(duration); }
+        bool stopRequested() override { return positions.size() == 3; }
+    } progress;
+    StringLines target;
+    const RunResult result =
+        runConversion(StringLines({"a ' 1", "b", "c ' 3", "d ' 4", "e"}), target, CodePage(1252),
+                      &progress, std::chrono::milliseconds(2));
+    EXPECT_EQ(target.list(), QStringList({"a ", "b", "c "}));
+    EXPECT_EQ(result.lines, 3);
+    EXPECT_EQ(result.linesChanged, 2);
+    EXPECT_EQ(progress.pauses,
+              std::vector<std::chrono::milliseconds>(3, std::chrono::milliseconds(2)));
+}
+
 #ifdef __linux__
 // A paced run wakes from each pause as early as the system can, and leaves the thread's timer
 // slack as it found it: the window's thread would otherwise keep waking everything precisely.
