@@ -1,5 +1,7 @@
 #include "app/formbase.h"
 
+#include "app/savenotice.h"
+
 #include "app/changedlines.h"
 #include "app/keyboard.h"
 #include "app/layout.h"
@@ -300,9 +302,11 @@ void TfrmBase::btnTransFileSaveClick(QObject*) {
             ? encodeSaveFormat(rePreFile->lines().toStringList(), format, codePage())
             : loaded_->bytes;
     QByteArray converted = encodeSaveFormat(rePostFile->lines().toStringList(), format, codePage());
-    saveWithBackup(savePlanFor(lblLoadFolder->text(), lblLoadFileName->text(), std::move(backup),
-                               std::move(converted)));
+    const SaveReport report = saveWithBackup(savePlanFor(
+        lblLoadFolder->text(), lblLoadFileName->text(), std::move(backup), std::move(converted)));
     pbTransStatus->setPosition(0);
+    const SaveNotice notice = saveNoticeFor(report, loaded_->bytes);
+    showSaveNotice(notice.text, notice.prominent);
 }
 
 }  // namespace norvast

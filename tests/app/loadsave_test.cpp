@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "support/recordingerrorbox.h"
 #include "support/testsupport.h"
+#include "widgets/notice.h"
 #include "widgets/opendialog.h"
 #include "widgets/progressbar.h"
 #include "widgets/textview.h"
@@ -252,6 +253,32 @@ TEST_F(LoadAndSave, EditsAndRepeatedLoadsKeepEveryVersion) {
     EXPECT_EQ(readBytes(path("backup/m.bas")), "y = 2 ' typed x = 1 \r\n");
     EXPECT_EQ(readBytes(path("backup/m.bas.~1~")), "x = 1 ' ORIGINAL\n");
     EXPECT_EQ(readBytes(path("backup/m.bas.~2~")), "x = 1 \r\n");  // what the edit replaced
+}
+
+// A save says where the original went, and says prominently when another program changed the
+// file after it was loaded, naming the version that keeps that change.
+TEST_F(LoadAndSave, ASaveTellsWhatItDid) {
+    writeBytes(path("n.bas"), "x = 1 ' ORIGINAL\r\n");
+    load(path("n.bas"));
+    convert();
+    save();
+    EXPECT_EQ(form->notice()->kind(), Notice::Kind::Info);
+    EXPECT_TRUE(form->notice()->fullText().contains(u"backup"))
+        << form->notice()->fullText().toStdString();
+
+    writeBytes(path("m.bas"), "x = 1 ' ORIGINAL\r\n");
+    load(path("m.bas"));
+    convert();
+    writeBytes(path("m.bas"), "x = 2 ' changed by another program\r\n");
+    save();
+    EXPECT_EQ(form->notice()->kind(), Notice::Kind::Warning);
+    EXPECT_TRUE(form->notice()->fullText().contains(u"backup/m.bas.~1~"))
+        << form->notice()->fullText().toStdString();
+    EXPECT_EQ(readBytes(path("backup/m.bas")), "x = 1 ' ORIGINAL\r\n");
+    EXPECT_EQ(readBytes(path("backup/m.bas.~1~")), "x = 2 ' changed by another program\r\n");
+
+    save();  // the same again: nothing left to write
+    EXPECT_EQ(form->notice()->kind(), Notice::Kind::Info);
 }
 
 // Seen in the window: pressing save before any load derived paths from the design captions
