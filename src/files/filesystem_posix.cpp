@@ -70,6 +70,10 @@ QByteArray randomTemporaryName(const QByteArray& folder) {
 
 }  // namespace
 
+void syncFolderOf(const QByteArray& path) {
+    syncFolder(folderOf(path));
+}
+
 ResolvedFile resolveFile(const QString& path) {
     constexpr int kMaxLinks = 40;
     QByteArray current = nativePath(path);

@@ -110,8 +110,11 @@ bool HeldFile::linkAs(const QString& path) const {
     // now stands for another.
     const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(impl_->fd());
     if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) ==
-        0)
+        0) {
+        // Durable before the file's own name goes to the new one.
+        syncFolderOf(target);
         return true;
+    }
     const int reason = errno;
     if (reason == EPERM || reason == EOPNOTSUPP || reason == EXDEV || reason == EMLINK)
         return false;

@@ -15,6 +15,10 @@
 
 namespace norvast {
 
+// Makes the entries of the folder holding `path` durable (new names, renames); a folder that
+// cannot be synced is no failure.
+void syncFolderOf(const QByteArray& path);
+
 // The open descriptor behind a HeldFile, for the file-system layer's own use.
 class HeldFile::Impl {
 public:
