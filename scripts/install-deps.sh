@@ -7,6 +7,8 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libgtest-dev googletest
     fonts-nanum                      # Hangul glyphs for the Korean captions
+    libuchardet-dev                  # the window's hint at a file's likely code page
+    qt6-translations-l10n            # Qt's own texts (dialogs, menus) in the system's language
     xvfb xauth libxtst-dev           # the real-display test
     clang libclang-rt-14-dev         # libFuzzer for the rich-text fuzz target
     clang-format
