@@ -1,6 +1,6 @@
 # The Debian package, built by `cpack -G DEB` in the build folder (scripts/package.sh).
 # Its library dependencies come from the binaries (dpkg-shlibdeps); the window's captions and
-# views need a font with Hangul, which no library names.
+# views need a font with Hangul, and Qt's own texts their translations, which no library names.
 set(NORVAST_MAINTAINER "Norvast developers <norvast@example.org>")
 
 set(CPACK_PACKAGE_NAME norvast)
@@ -17,7 +17,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum | fonts-noto-cjk, qt6-translations-l10n")
 # CPack puts the summary first and indents the rest as the control file wants it.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "removes apostrophe comments from Visual Basic 6 sources")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libgtest-dev googletest          # the build includes the tests
     fonts-nanum                      # Hangul glyphs for the Korean captions
+    libuchardet-dev                  # the window's hint at a file's likely code page
+    qt6-translations-l10n            # Qt's own texts (dialogs, menus) in the system's language
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "app/savenotice.h"
 
 #include "app/changedlines.h"
+#include "app/codepagehint.h"
 #include "app/keyboard.h"
 #include "app/layout.h"
 #include "app/outsidefile.h"
@@ -27,6 +28,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -87,11 +89,50 @@ void TfrmBase::bindEvents() {
     bindEvent(btnCommentDelete, &QPushButton::clicked, this, &TfrmBase::btnCommentDeleteClick);
     bindEvent(btnTransFileSave, &QPushButton::clicked, this, &TfrmBase::btnTransFileSaveClick);
     installKeyboard(*this);
+    rePreFile->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rePreFile, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        // Shown without a loop of its own; it goes when it closes.
+        QMenu* menu = createPreFileMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(rePreFile->viewport()->mapToGlobal(at));
+    });
     // An edit of the original view after a run leaves the converted view behind it.
     connect(rePreFile->document(), &QTextDocument::contentsChanged, this, [this] {
         if (runShown_)
             staleMark_->setStale(true);
     });
+}
+
+QMenu* TfrmBase::createPreFileMenu() {
+    QMenu* menu = rePreFile->createStandardContextMenu();
+    menu->addSeparator();
+    // "Read again in code page"
+    QMenu* codePages = menu->addMenu(QStringLiteral("다른 코드 페이지로 다시 읽기"));
+    codePages->setObjectName(QStringLiteral("codePageMenu"));
+    for (const CodePageChoice& choice : codePageChoices()) {
+        QAction* action = codePages->addAction(choice.name);
+        action->setData(choice.number);
+        action->setCheckable(true);
+        action->setChecked(choice.number == codePage().number());
+        const int number = choice.number;
+        connect(action, &QAction::triggered, this,
+                [this, number] { Application::dispatch([&] { reloadInCodePage(number); }); });
+    }
+    return menu;
+}
+
+void TfrmBase::reloadInCodePage(int number) {
+    const CodePage chosen(number);
+    const CodePage previous = codePage();
+    *codePage_ = chosen;
+    if (!loaded_)
+        return;
+    try {
+        loadChosenFile(LoadPath());
+    } catch (...) {
+        *codePage_ = previous;
+        throw;
+    }
 }
 
 void TfrmBase::showSaveNotice(const QString& text, bool prominent) {
@@ -285,6 +326,11 @@ void TfrmBase::loadChosenFile(const QString& path) {
     lblOrgFileName->setText(SourcePath());
     staleMark_->setCaption(BackupFilePath());
     UpdateSaveButtonState();
+    if (loaded_->format == SourceFormat::CodePage) {
+        const CodePageHint hint = hintForBytes(loaded_->bytes, codePage().number());
+        if (hint.worthTelling())
+            notice_->display(hintText(hint, codePage().number()), Notice::Kind::Warning);
+    }
 }
 
 void TfrmBase::btnTransFileSaveClick(QObject*) {

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QFrame;
+class QMenu;
 class QPushButton;
 
 namespace norvast {
@@ -90,6 +91,14 @@ public:
     // Whether the converted view is marked as no longer following the original view: it was
     // edited after the last run.
     bool isConvertedViewStale() const;
+
+    // Reads the current file again, as 8-bit text in code page `number`, which from then on
+    // is the code page of every conversion and save; with no file loaded, only the code page
+    // changes. A file that cannot be read so leaves the window and its code page as they were.
+    void reloadInCodePage(int number);
+    // The original view's context menu: the view's own entries and the code pages to read the
+    // file again in, the current one checked. The caller owns it.
+    QMenu* createPreFileMenu();
 
     // Moves both views to the next (`direction` 1) or previous (-1) line that the last run
     // changed, from the caret's line of the view that has the focus.

@@ -2,6 +2,7 @@
 // command line loaded, if any. --help and --version print and end before a display is opened;
 // a command line that cannot be read ends with exit code 2. Otherwise the exit code is 0.
 #include "app/formbase.h"
+#include "app/qttranslations.h"
 #include "app/startoptions.h"
 #include "app/startup.h"
 #include "files/filenames.h"
@@ -65,6 +66,7 @@ int main(int argc, char* argv[]) {
 
     QApplication application(argc, argv);
     norvast::Application::setTitle(QStringLiteral("VB 6 Norvast"));
+    norvast::installQtTranslations(QLocale::system());
     // The toolkit has taken its own options out; what is left is ours, each name as the
     // system gave it.
     const QStringList arguments = norvast::commandLineArguments(argc, argv);

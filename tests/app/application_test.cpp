@@ -1,8 +1,12 @@
 #include "widgets/application.h"
+#include "app/qttranslations.h"
 #include "platform/exception.h"
 #include "support/recordingerrorbox.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTranslator>
 
 #include <stdexcept>
 
@@ -47,6 +51,28 @@ TEST(ApplicationStartup, ShowsWhatEscapesAndExitsWithZero) {
     ASSERT_EQ(box.texts.size(), 2);
     EXPECT_EQ(box.texts[0], QStringLiteral("std::bad_alloc."));
     EXPECT_EQ(box.texts[1], QString());
+}
+
+}  // namespace
+}  // namespace norvast
+
+namespace norvast {
+namespace {
+
+// Qt's own texts (the views' context menus, the open dialog) follow the system's language
+// where a translation is installed, and stay English for a language without one.
+TEST(QtTranslations, TheViewsMenuSpeaksTheSystemsLanguage) {
+    const QString undo = QStringLiteral("&Undo");
+    for (const char* name : {"ko_KR", "ja_JP", "zh_CN", "zh_TW"}) {
+        SCOPED_TRACE(name);
+        QTranslator* translator = installQtTranslations(QLocale(QLatin1String(name)));
+        ASSERT_NE(translator, nullptr) << "Qt's translations are not installed";
+        EXPECT_NE(QCoreApplication::translate("QWidgetTextControl", "&Undo"), undo);
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    EXPECT_EQ(installQtTranslations(QLocale(QStringLiteral("xx_XX"))), nullptr);
+    EXPECT_EQ(QCoreApplication::translate("QWidgetTextControl", "&Undo"), undo);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "realdisplay.h"
 #include "support/testsupport.h"
+#include "widgets/notice.h"
 #include "widgets/opendialog.h"
 #include "widgets/progressbar.h"
 #include "widgets/textview.h"
@@ -18,6 +19,7 @@
 #include <QDrag>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -125,9 +127,9 @@ protected:
         ASSERT_TRUE(eventually([&] { return QCursor::pos() == widget->mapToGlobal(local); }));
     }
 
-    void clickAt(const QWidget* widget, QPoint local) {
+    void clickAt(const QWidget* widget, QPoint local, int button = kLeft) {
         pointAt(widget, local);
-        input.click(kLeft);
+        input.click(button);
     }
 
     static int firstLine(const TextView* view) { return view->verticalScrollBar()->value(); }
@@ -569,6 +571,49 @@ TEST_F(WindowInUse, ChangeKeysStepThroughTheChangesAndAnEditMarksTheConvertedVie
     const QString path = QDir(shots).filePath(QStringLiteral("norvast-stale.png"));
     ASSERT_TRUE(form->grab().save(path));
     std::printf("screenshot: %s\n", qPrintable(QDir(path).absolutePath()));
+}
+
+// ---- Another code page ------------------------------------------------------------------------
+
+// A Japanese module on a Western system: the hint shows, and the left view's menu, reached by
+// a real right click, reads the file again in 932.
+TEST_F(WindowInUse, TheLeftViewsMenuReadsAJapaneseModuleAgainIn932) {
+    showWindow(1252);
+    const QStringList lines = moduleLines(kJapanese, 30);
+    form->loadChosenFile(writeModule(QStringLiteral("Japanese.bas"), lines, 932));
+    ASSERT_TRUE(form->notice()->isVisible());
+    settle();
+
+    clickAt(pre->viewport(), {120, 60}, 3);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    auto* codePages = menu->findChild<QMenu*>(QStringLiteral("codePageMenu"));
+    ASSERT_NE(codePages, nullptr);
+    pointAt(menu, menu->actionGeometry(codePages->menuAction()).center());
+    ASSERT_TRUE(eventually([&] { return codePages->isVisible(); }));
+    QAction* japanese = nullptr;
+    for (QAction* action : codePages->actions()) {
+        if (action->data().toInt() == 932)
+            japanese = action;
+    }
+    ASSERT_NE(japanese, nullptr);
+    pointAt(menu, menu->actionGeometry(codePages->menuAction()).center() + QPoint(40, 0));
+    pointAt(codePages, codePages->actionGeometry(japanese).center());
+    settle(300);
+
+    const QString shots = qEnvironmentVariable("NORVAST_SCREENSHOT_DIR", QStringLiteral("."));
+    ASSERT_TRUE(QDir().mkpath(shots));
+    const QString path = QDir(shots).filePath(QStringLiteral("norvast-code-page-menu.png"));
+    ASSERT_TRUE(form->screen()->grabWindow(0).save(path));
+    std::printf("screenshot: %s\n", qPrintable(QDir(path).absolutePath()));
+
+    input.click(kLeft);
+    ASSERT_TRUE(eventually([&] { return form->codePage().number() == 932; }));
+    EXPECT_EQ(pre->lines().toStringList(), lines);
+    EXPECT_FALSE(form->notice()->isVisible());
 }
 
 // ---- The marks, for people to look at -------------------------------------------------------
