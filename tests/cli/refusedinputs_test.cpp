@@ -109,9 +109,11 @@ TEST_F(RefusedInputs, ContentThatIsNotTextInEveryMode) {
             EXPECT_EQ(result.exitCode, 2);
             EXPECT_EQ(result.out, QByteArray());
             const std::string expected =
-                mode.fromStandardInput ? "norvast-cli: -: " + std::string(content.reason)
-                                       : ": Cannot open file \"" + test::utf8(path(u"m.bas"_s)) +
-                                             "\". " + content.reason;
+                mode.fromStandardInput
+                    ? "norvast-cli: -: " + std::string(content.reason)
+                    : ": Cannot open file \"" +
+                          test::utf8(QDir::toNativeSeparators(path(u"m.bas"_s))) + "\". " +
+                          content.reason;
             const std::vector<std::string> errors = result.errLines();
             ASSERT_FALSE(errors.empty());
             EXPECT_TRUE(errors[0].starts_with("norvast-cli: ") && errors[0].ends_with(expected))

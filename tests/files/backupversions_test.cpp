@@ -73,7 +73,14 @@ TEST_P(LongNames, EveryVersionNameFitsAndIsTheFullOneWhereThatFits) {
 
 // Saved versions on disk are found by both forms, in order, and the next one follows them.
 TEST_P(LongNames, ListingAndTheNextFreeNumberReadBothForms) {
+    const QString name = GetParam().name;
     ASSERT_TRUE(QDir().mkpath(pathOf(u"backup"_s)));
+#ifdef _WIN32
+    // Wine keeps names in the host's file system, whose limit is 255 bytes of UTF-8, not 255
+    // UTF-16 units.
+    if (name.toUtf8().size() > kMaxFileNameLength)
+        GTEST_SKIP() << "the host's file system holds no such name";
+#endif
     test::writeBytes(backupFile(), "current");
     for (const qint64 number : {1, 2, 10, 100})
         test::writeBytes(numberedVersionPath(backupFile(), number), QByteArray::number(number));
