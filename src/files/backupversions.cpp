@@ -1,6 +1,9 @@
 #include "files/backupversions.h"
 
 #include "files/filenames.h"
+#include "platform/exception.h"
+#include "platform/messages.h"
+#include "platform/systemerror.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -100,7 +103,18 @@ QString nextFreeVersionPath(const QString& backupFile) {
     qint64 highest = 0;
     for (const NumberedVersion& version : numberedVersions(backupFile))
         highest = std::max(highest, version.number);
+    if (highest == std::numeric_limits<qint64>::max())
+        throw Exception(messages::cannotCreateFile(
+            messages::absolutePath(numberedVersionPath(backupFile, highest)),
+            systemerror::text(systemerror::Failure::AlreadyExists)));
     return numberedVersionPath(backupFile, highest + 1);
+}
+
+QStringList numberedVersionPaths(const QString& backupFile) {
+    QStringList paths;
+    for (const NumberedVersion& version : numberedVersions(backupFile))
+        paths << version.path;
+    return paths;
 }
 
 std::vector<BackupVersion> listBackupVersions(const QString& backupFile) {

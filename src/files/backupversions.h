@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -19,8 +20,13 @@ namespace norvast {
 QString numberedVersionPath(const QString& backupFile, qint64 number);
 
 // The first numbered version path after every one that exists (links and other entries
-// count as taken). Numbers are 64-bit, so no run of saves reaches the highest one.
+// count as taken). Numbers are 64-bit, so no run of saves reaches the highest one; an entry
+// put there with the highest number leaves none free, and the save fails with "File exists".
 QString nextFreeVersionPath(const QString& backupFile);
+
+// The paths of every numbered version of backup/NAME, in no order; nothing else about them is
+// read.
+QStringList numberedVersionPaths(const QString& backupFile);
 
 struct BackupVersion {
     QString path;

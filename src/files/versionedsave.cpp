@@ -34,9 +34,9 @@ QString withoutTrailingSeparator(const QString& folder) {
 // How many of the file's names are backup/NAME or its versions: names a killed save may have
 // given it, not hard links the user made.
 qint64 namesAmongVersions(const HeldFile& file, const QString& backupFile) {
-    qint64 count = 0;
-    for (const BackupVersion& version : listBackupVersions(backupFile)) {
-        if (file.isAt(version.path))
+    qint64 count = file.isAt(backupFile) ? 1 : 0;
+    for (const QString& version : numberedVersionPaths(backupFile)) {
+        if (file.isAt(version))
             ++count;
     }
     return count;
