@@ -23,6 +23,10 @@ QString withoutOwnPath(const QString& path, const QString& message) {
     shorter.remove(at, named.size());
     if (shorter.mid(at).startsWith(QStringLiteral(". ")))
         shorter.replace(at, 1, u':');
+    // "Stream write error in" without its file reads "Stream write error".
+    const QString in = QStringLiteral(" in");
+    if (shorter.left(at).endsWith(in))
+        shorter.remove(at - in.size(), in.size());
     return shorter;
 }
 

@@ -341,8 +341,7 @@ TEST_F(KeepVersions, AFileSizeLimitIsAMessageAndLeavesNothingBehind) {
     EXPECT_EQ(shell.exitCode(), 2);
     const QString errors = QString::fromUtf8(shell.readAllStandardError());
     // The file itself becomes its backup, so the first file written is the converted one.
-    EXPECT_TRUE(
-        errors.contains(u"Stream write error in \""_s + path(u"m.bas"_s) + u"\". File too large"_s))
+    EXPECT_TRUE(errors.contains(u"norvast-cli: m.bas: Stream write error: File too large"_s))
         << errors.toStdString();
     EXPECT_EQ(read(u"m.bas"_s), big);
     QDirIterator it(dir_.path(), {u".norvast-*"_s}, QDir::Files | QDir::Hidden,

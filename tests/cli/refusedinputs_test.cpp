@@ -116,7 +116,10 @@ TEST_F(RefusedInputs, ContentThatIsNotTextInEveryMode) {
                           content.reason;
             const std::vector<std::string> errors = result.errLines();
             ASSERT_FALSE(errors.empty());
-            EXPECT_TRUE(errors[0].starts_with("norvast-cli: ") && errors[0].ends_with(expected))
+            // A failure line leaves out the path when it is the file the line names already.
+            const std::string named = ": Cannot open file: " + std::string(content.reason);
+            EXPECT_TRUE(errors[0].starts_with("norvast-cli: ") &&
+                        (errors[0].ends_with(expected) || errors[0].ends_with(named)))
                 << errors[0];
             EXPECT_EQ(test::readBytes(path(u"m.bas"_s)), content.bytes);
             EXPECT_FALSE(QFileInfo::exists(path(u"backup"_s)));

@@ -151,9 +151,11 @@ TEST_P(WindowAndFilter, WindowSavesWhatTheFilterWrites) {
         const test::CliResult refused = test::runCli({u"--code-page"_s, u"949"_s, path});
         EXPECT_EQ(refused.exitCode, 2);
         ASSERT_FALSE(box.texts.isEmpty());
-        EXPECT_EQ(refused.errLines(),
-                  std::vector<std::string>{"norvast-cli: " + test::utf8(path) + ": " +
-                                           test::utf8(box.texts[0].chopped(1))});
+        // The command line names the file once, before the message.
+        const QString windowText =
+            box.texts[0].chopped(1).replace(u" \""_s + path + u"\"."_s, u":"_s);
+        EXPECT_EQ(refused.errLines(), std::vector<std::string>{"norvast-cli: " + test::utf8(path) +
+                                                               ": " + test::utf8(windowText)});
         EXPECT_EQ(test::readBytes(path), test::fixtureBytes(name));
         return;
     }
