@@ -547,12 +547,16 @@ TEST_F(WindowInUse, ChangeKeysStepThroughTheChangesAndAnEditMarksTheConvertedVie
     ASSERT_TRUE(eventually([this] { return pre->hasFocus(); }));
     settle();
 
-    for (const auto& [key, held, line] :
-         {std::tuple{"F7", std::initializer_list<const char*>{}, 7},
-          std::tuple{"Down", std::initializer_list<const char*>{"Alt_L"}, 67},
-          std::tuple{"F7", std::initializer_list<const char*>{}, 127},
-          std::tuple{"F7", std::initializer_list<const char*>{"Shift_L"}, 67}}) {
-        input.tapKey(key, held);
+    // One modifier at most (an initializer_list kept in a tuple would outlive its elements).
+    for (const auto& [key, modifier, line] :
+         {std::tuple<const char*, const char*, int>{"F7", nullptr, 7},
+          std::tuple<const char*, const char*, int>{"Down", "Alt_L", 67},
+          std::tuple<const char*, const char*, int>{"F7", nullptr, 127},
+          std::tuple<const char*, const char*, int>{"F7", "Shift_L", 67}}) {
+        if (modifier != nullptr)
+            input.tapKey(key, {modifier});
+        else
+            input.tapKey(key, {});
         ASSERT_TRUE(eventually([&] { return pre->textCursor().blockNumber() == line; }))
             << key << " to line " << line;
         settle(40);
