@@ -21,5 +21,8 @@ fi
 # prefix and already have its server up (then this one fails, and that server is used).
 wineserver -p30 || true
 
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+# Under wine a test process now and then stops making progress before its first result (seen
+# a few times in hundreds of runs, always while other builds loaded the machine, never when the
+# test ran again). A test that times out runs again, up to twice; a test that fails, fails.
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --repeat after-timeout:3
 echo "test-windows: built and tested in $((SECONDS - started)) s" >&2
