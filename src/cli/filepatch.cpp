@@ -170,23 +170,8 @@ QByteArray filePatch(const QString& path, const QByteArray& original, const QByt
 
     QByteArray out =
         "--- " + patchFileName(path, "a/") + "\n+++ " + patchFileName(path, "b/") + '\n';
-    qsizetype next = 0;
-    while (true) {
-        while (next < count && !changed(next))
-            ++next;
-        if (next == count)
-            break;
-        // As in unifiedDiff: `context` unchanged groups (a patch line each) around the changes.
-        const qsizetype begin = std::max<qsizetype>(0, next - context);
-        qsizetype lastChange = next;
-        for (qsizetype scan = next + 1; scan < count; ++scan) {
-            if (changed(scan))
-                lastChange = scan;
-            else if (scan - lastChange > 2 * context)
-                break;
-        }
-        const qsizetype end = std::min(count, lastChange + 1 + context);
-
+    // Each hunk line is a group: `context` unchanged groups around the changes.
+    for (const auto& [begin, end] : hunkRanges(count, changed, context)) {
         QByteArray body;
         qsizetype oldLines = 0;
         qsizetype newLines = 0;
@@ -214,7 +199,6 @@ QByteArray filePatch(const QString& path, const QByteArray& original, const QByt
         const Group& first = groups[size_t(begin)];
         out += hunkHeader(first.firstBefore, oldLines, first.firstAfter, newLines);
         out += body;
-        next = end;
     }
     return out;
 }

@@ -64,29 +64,12 @@ QByteArray unifiedDiff(const QString& path, const DiffLines& lines, const QStrin
     };
 
     QByteArray out;
-    qsizetype next = 0;
-    while (true) {
-        while (next < count && !changed(next))
-            ++next;
-        if (next == count)
-            break;
+    for (const auto& [begin, end] : hunkRanges(count, changed, context)) {
         if (out.isEmpty()) {
             for (const QString& note : notes)
                 out += "# " + note.toUtf8() + '\n';
             out += "--- " + headerName(path, "a/") + "\n+++ " + headerName(path, "b/") + '\n';
         }
-        // A hunk runs from `context` lines before its first change to `context` lines after
-        // its last; changes with at most 2 * context kept lines between them share a hunk.
-        const qsizetype begin = std::max<qsizetype>(0, next - context);
-        qsizetype lastChange = next;
-        for (qsizetype scan = next + 1; scan < count; ++scan) {
-            if (changed(scan))
-                lastChange = scan;
-            else if (scan - lastChange > 2 * context)
-                break;
-        }
-        const qsizetype end = std::min(count, lastChange + 1 + context);
-
         QByteArray body;
         for (qsizetype at = begin; at < end;) {
             if (!changed(at)) {
@@ -117,9 +100,30 @@ QByteArray unifiedDiff(const QString& path, const DiffLines& lines, const QStrin
         out += hunkHeader(oldInHunk == 0 ? std::min(begin, oldCount) : begin, oldInHunk,
                           newInHunk == 0 ? std::min(begin, newCount) : begin, newInHunk);
         out += body;
-        next = end;
     }
     return out;
+}
+
+std::vector<HunkRange> hunkRanges(qsizetype count, const std::function<bool(qsizetype)>& changed,
+                                  int context) {
+    std::vector<HunkRange> hunks;
+    qsizetype next = 0;
+    while (true) {
+        while (next < count && !changed(next))
+            ++next;
+        if (next == count)
+            return hunks;
+        const qsizetype begin = std::max<qsizetype>(0, next - context);
+        qsizetype lastChange = next;
+        for (qsizetype scan = next + 1; scan < count; ++scan) {
+            if (changed(scan))
+                lastChange = scan;
+            else if (scan - lastChange > 2 * context)
+                break;
+        }
+        next = std::min(count, lastChange + 1 + context);
+        hunks.push_back({begin, next});
+    }
 }
 
 }  // namespace norvast

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace norvast {
 
 // The unified diff ("--- a/PATH", "+++ b/PATH", hunks with `context` lines around each
@@ -33,6 +36,16 @@ public:
 
 QByteArray unifiedDiff(const QString& path, const DiffLines& lines, const QStringList& notes = {},
                        int context = 3);
+
+// The hunks of a diff of `count` paired lines (or groups of lines): each runs from `context`
+// lines before its first changed line to `context` lines after its last, and changes with at
+// most 2 * context unchanged lines between them share a hunk.
+struct HunkRange {
+    qsizetype begin = 0;
+    qsizetype end = 0;  // past the last line
+};
+std::vector<HunkRange> hunkRanges(qsizetype count, const std::function<bool(qsizetype)>& changed,
+                                  int context);
 
 // "@@ -OLD +NEW @@\n" for a hunk of `oldCount` lines after the first `oldBefore` of the old text
 // and `newCount` lines after the first `newBefore` of the new one.

@@ -2,6 +2,8 @@
 // hard-linked files.
 #include "clitestsupport.h"
 
+#include "support/testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,12 +11,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace norvast {
 namespace {
@@ -74,20 +70,10 @@ TEST_F(CliAmongOthers, TwoInPlaceRunsOnOneFolderAgree) {
     expectConvertedOnce(u"src"_s, kModules);
 }
 
-bool makeHardLink(const QString& existing, const QString& newName) {
-#ifdef _WIN32
-    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(newName.utf16()),
-                           reinterpret_cast<const wchar_t*>(existing.utf16()), nullptr);
-#else
-    return ::link(QFile::encodeName(existing).constData(),
-                  QFile::encodeName(newName).constData()) == 0;
-#endif
-}
-
 // A hard-linked module is named in a failure line and left as it is, under both names.
 TEST_F(CliAmongOthers, AHardLinkedModuleIsReportedAndLeftAlone) {
     makeModules(u"src"_s, 2);
-    ASSERT_TRUE(makeHardLink(path(u"src/m0.bas"_s), path(u"elsewhere.bas"_s)));
+    ASSERT_TRUE(test::makeHardLink(path(u"src/m0.bas"_s), path(u"elsewhere.bas"_s)));
     const test::CliResult result =
         test::runCli(test::kCodePage949 + QStringList{u"--in-place"_s, u"src"_s}, {}, dir_.path());
     EXPECT_EQ(result.exitCode, 2);

@@ -16,9 +16,7 @@
 #include <functional>
 #include <memory>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -168,20 +166,10 @@ TEST_F(OtherPrograms, AnUndisturbedSaveKeepsNoExtraVersion) {
     EXPECT_FALSE(saveWithBackup(plan()).changedDisk);
 }
 
-bool makeHardLink(const QString& existing, const QString& newName) {
-#ifdef _WIN32
-    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(newName.utf16()),
-                           reinterpret_cast<const wchar_t*>(existing.utf16()), nullptr);
-#else
-    return ::link(QFile::encodeName(existing).constData(),
-                  QFile::encodeName(newName).constData()) == 0;
-#endif
-}
-
 // Replacing a file with other names would part it from them in silence.
 TEST_F(OtherPrograms, AFileWithOtherHardLinksIsRefusedAndLeftAsItWas) {
     test::writeBytes(source(), kLoaded);
-    ASSERT_TRUE(makeHardLink(source(), pathOf(u"other name.bas"_s)));
+    ASSERT_TRUE(test::makeHardLink(source(), pathOf(u"other name.bas"_s)));
     try {
         saveWithBackup(plan());
         ADD_FAILURE() << "saved";
@@ -198,7 +186,7 @@ TEST_F(OtherPrograms, AFileWithOtherHardLinksIsRefusedAndLeftAsItWas) {
 TEST_F(OtherPrograms, ANameAmongTheBackupsIsNoHardLinkOfTheUsers) {
     test::writeBytes(source(), kLoaded);
     ASSERT_TRUE(QDir(root()).mkdir(u"backup"_s));
-    ASSERT_TRUE(makeHardLink(source(), backup()));
+    ASSERT_TRUE(test::makeHardLink(source(), backup()));
     saveWithBackup(plan());
     EXPECT_EQ(test::readBytes(source()), kConverted);
     EXPECT_EQ(test::readBytes(backup()), kLoaded);

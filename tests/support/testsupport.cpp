@@ -2,6 +2,12 @@
 
 #include <QFile>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <stdexcept>
 
 namespace norvast::test {
@@ -19,6 +25,16 @@ QByteArray readBytes(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
     return file.readAll();
+}
+
+bool makeHardLink(const QString& existing, const QString& newName) {
+#ifdef _WIN32
+    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(newName.utf16()),
+                           reinterpret_cast<const wchar_t*>(existing.utf16()), nullptr);
+#else
+    return ::link(QFile::encodeName(existing).constData(),
+                  QFile::encodeName(newName).constData()) == 0;
+#endif
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {

@@ -14,6 +14,8 @@ QString fixturePath(const QString& name);
 
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
+// Gives the file `existing` the further name `newName` (a hard link); false where it cannot.
+bool makeHardLink(const QString& existing, const QString& newName);
 
 // Every entry of a folder in name order, hidden ones (a leftover temporary file) included.
 inline QStringList entriesOf(const QString& folder) {
