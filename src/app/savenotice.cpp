@@ -33,9 +33,7 @@ SaveNotice saveNoticeFor(const SaveReport& report, const QByteArray& loaded) {
 
     QStringList parts;
     if (!changedBy.isEmpty())
-        parts << QStringLiteral(
-                     "주의: 불러온 뒤 다른 프로그램이 파일을 바꿨습니다. 그 내용은 %1에 "
-                     "보관했습니다")
+        parts << QStringLiteral("주의: 불러온 뒤 다른 프로그램이 바꾼 내용은 %1에 보관했습니다")
                      .arg(shown(changedBy));
     parts << QStringLiteral("저장했습니다. 원본은 backup 폴더에 있습니다");
     for (const QString& version : report.keptVersions) {

@@ -55,11 +55,13 @@ bool Notice::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Notice::place() {
+    // A warning must be read whole, so it takes the strip's caption's place as well.
     const int caption = strip_->fontMetrics().horizontalAdvance(strip_->text());
-    const int left = (strip_->width() + caption) / 2 + kGap;
+    const int left = kind_ == Kind::Warning ? 0 : (strip_->width() + caption) / 2 + kGap;
     setGeometry(left, 0, std::max(0, strip_->width() - left), strip_->height());
     const int room = contentsRect().width();
-    QLabel::setText(fontMetrics().elidedText(text_, Qt::ElideMiddle, room));
+    // A notice leads with its point (a warning comes first), so the end gives way.
+    QLabel::setText(fontMetrics().elidedText(text_, Qt::ElideRight, room));
 }
 
 }  // namespace norvast

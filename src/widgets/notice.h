@@ -6,9 +6,9 @@ namespace norvast {
 
 // A short message that the window shows without asking anything: what a save did, how many
 // lines a run changed, a hint about the file's code page. It sits in the right part of a strip
-// that holds a centred caption (beside that caption, never over it), so that showing it takes
-// no room from anything else. Too long a text is cut with an ellipsis; the whole text is its
-// tooltip. A warning stands out in a stronger colour.
+// that holds a centred caption (beside that caption; a warning over the whole strip), so that
+// showing it takes no room from anything else. Too long a text is cut at its end with an ellipsis;
+// the whole text is its tooltip. A warning stands out in a stronger colour.
 class Notice : public QLabel {
     Q_OBJECT
 public:

@@ -94,7 +94,7 @@ TEST_F(Compare, AnEditOfTheOriginalAfterARunMarksTheConvertedViewUntilTheNextRun
 }
 
 // The place where a save will tell what it did: beside the title's caption, in the title's row,
-// so nothing else moves; a warning stands out.
+// so nothing else moves; a warning stands out and takes the whole row.
 TEST_F(Compare, ASaveNoticeTakesNoRoomAndAWarningStandsOut) {
     const QRect panel = form->pnlSelectFile->geometry();
     const QRect views = form->pnlPreFile->geometry();
@@ -117,6 +117,7 @@ TEST_F(Compare, ASaveNoticeTakesNoRoomAndAWarningStandsOut) {
     form->showSaveNotice(QStringLiteral("changed on disk"), true);
     EXPECT_EQ(notice->kind(), Notice::Kind::Warning);
     EXPECT_NE(notice->palette().color(QPalette::Window), infoBackground);
+    EXPECT_EQ(notice->x(), 0) << "a warning gets the whole row to be read in";
     // The notice follows the window's width.
     form->resize(form->width() + 200, form->height());
     QTest::qWait(20);

@@ -577,6 +577,41 @@ TEST_F(WindowInUse, ChangeKeysStepThroughTheChangesAndAnEditMarksTheConvertedVie
     std::printf("screenshot: %s\n", qPrintable(QDir(path).absolutePath()));
 }
 
+// ---- Saving ------------------------------------------------------------------------------------
+
+// Another program rewrites the file between the load and the save: real clicks run and save, the
+// notice says prominently which version keeps that program's content, and a screenshot shows it.
+TEST_F(WindowInUse, ASaveAfterAnotherProgramChangedTheFileSaysWhichVersionKeepsThatChange) {
+    showWindow(949);
+    form->setPausePerLineForTesting(std::chrono::milliseconds(0));
+    const QStringList lines = moduleLines(kKorean, 12);
+    const QString path = writeModule(QStringLiteral("Shared.bas"), lines, 949);
+    form->loadChosenFile(path);
+    clickAt(form->btnCommentDelete, form->btnCommentDelete->rect().center());
+    ASSERT_TRUE(eventually([this] { return form->btnTransFileSave->isEnabled(); }));
+
+    const QByteArray outside = CodePage(949).encode(QStringLiteral("' 다른 프로그램이 쓴 줄\r\n"));
+    test::writeBytes(path, outside);
+    clickAt(form->btnTransFileSave, form->btnTransFileSave->rect().center());
+    ASSERT_TRUE(eventually([this] { return form->notice()->isVisible(); }));
+    settle();
+
+    EXPECT_EQ(form->notice()->kind(), Notice::Kind::Warning);
+    EXPECT_TRUE(form->notice()->fullText().contains(QStringLiteral("backup/Shared.bas.~1~")))
+        << form->notice()->fullText().toStdString();
+    const QDir backup(QFileInfo(path).dir().filePath(QStringLiteral("backup")));
+    EXPECT_EQ(test::readBytes(backup.filePath(QStringLiteral("Shared.bas.~1~"))), outside);
+    EXPECT_EQ(test::readBytes(backup.filePath(QStringLiteral("Shared.bas"))),
+              CodePage(949).encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    EXPECT_FALSE(test::readBytes(path).contains(CodePage(949).encode(kKorean.comment)));
+
+    const QString shots = qEnvironmentVariable("NORVAST_SCREENSHOT_DIR", QStringLiteral("."));
+    ASSERT_TRUE(QDir().mkpath(shots));
+    const QString shot = QDir(shots).filePath(QStringLiteral("norvast-save-notice.png"));
+    ASSERT_TRUE(form->grab().save(shot));
+    std::printf("screenshot: %s\n", qPrintable(QDir(shot).absolutePath()));
+}
+
 // ---- Another code page ------------------------------------------------------------------------
 
 // A Japanese module on a Western system: the hint shows, and the left view's menu, reached by
