@@ -102,7 +102,8 @@ void runInOrderAsFound(int threads,
             results.clear();
             if (callerWaits && first <= delivered && delivered < first + count)
                 resultReady.notify_one();
-            // Items that arrived while this batch ran, and no idle worker to take them.
+            // Items wait and a worker sleeps: the producer wakes one per item it adds, which
+            // may leave more waiting than woken.
             if (taken < added && idleWorkers > 0)
                 itemsAdded.notify_one();
         }

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The command line on a tree shaped like real projects (norvast-cli-corpus --tree: files of 2
+# to 40 KB in folders of up to 150, six encodings, forms with designer blocks) against the
+# tools a user compares it with, each pair timed alternately: medians and their ratio.
+# Asserts nothing.
+#
+#   bench/tree-figures.sh [BUILD_FOLDER [RUNS [FILES [BASELINE_CLI]]]]
+#                                       (defaults: build, 5, 4800, none)
+#
+# With BASELINE_CLI (another build's norvast-cli) every norvast-cli row is also timed against
+# that binary, alternately: new / baseline. Needs cloc, taskset and GNU time (/usr/bin/time)
+# for their rows; a missing one leaves its row out.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd)
+runs=${2:-5}
+files=${3:-4800}
+baseline=${4:-}
+cli=$build/src/norvast-cli
+corpus_tool=$build/bench/norvast-cli-corpus
+for tool in "$cli" "$corpus_tool"; do
+    [[ -x $tool ]] || { echo "missing $tool: build it first" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$corpus_tool" --tree "$work/tree" "$files" >/dev/null
+# The estate: the tree four times over, as separate files.
+mkdir "$work/estate"
+for copy in 1 2 3 4; do cp -a "$work/tree" "$work/estate/$copy"; done
+"$corpus_tool" --lines 65534 "$work/big.bas" 949 >/dev/null
+sync
+encodings=$(cd "$work/tree" && ls)
+
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# norvast-cli (CLI) with MODE over every encoding's folder below ROOT, each with its code page.
+#   by_code_page CLI ROOT MODE...
+by_code_page() {
+    local binary=$1 root=$2 commands="" folder page
+    shift 2
+    for folder in $encodings; do
+        page=${folder#cp}
+        [[ $folder == utf8 ]] && page=949  # marked UTF-8: the code page is not used
+        commands+="'$binary' --code-page $page $* '$root/$folder'; "
+    done
+    echo "$commands"
+}
+
+alt() { printf 'load %s  ' "$(load)"; "$here/alternate.sh" "$runs" "$@"; }
+
+# Times A and B alternately, each after its own untimed SETUP (a fresh copy to work on), and
+# prints the medians and their ratio as alternate.sh does.
+#   alt_setup LABEL "SETUP A" "COMMAND A" "SETUP B" "COMMAND B"
+alt_setup() {
+    local label=$1 a_times=() b_times=() i start
+    now() { date +%s.%N; }
+    for ((i = 0; i < runs; i++)); do
+        bash -c "$2" && sync
+        start=$(now) && bash -c "$3" >"$work/out" 2>&1 || true
+        a_times+=("$(echo "$(now) $start" | awk '{ print $1 - $2 }')")
+        bash -c "$4" && sync
+        start=$(now) && bash -c "$5" >"$work/out" 2>&1 || true
+        b_times+=("$(echo "$(now) $start" | awk '{ print $1 - $2 }')")
+    done
+    median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+    local a b
+    a=$(printf '%s\n' "${a_times[@]}" | median)
+    b=$(printf '%s\n' "${b_times[@]}" | median)
+    printf 'load %s  ' "$(load)"
+    awk -v l="$label" -v a="$a" -v b="$b" 'BEGIN {
+        printf "%-44s A %8.4f s   B %8.4f s   A/B %7.3f\n", l, a, b, (b > 0 ? a / b : 0) }'
+}
+
+# Peak resident memory in KiB of one command.
+peak() { /usr/bin/time -f %M bash -c "$1" 2>&1 >/dev/null | tail -1; }
+
+echo "machine: $(nproc) cores, load $(load)"
+echo "tree: $(find "$work/tree" -type f | wc -l) files, $(du -sk "$work/tree" | cut -f1) KiB," \
+    "$(find "$work/tree" -mindepth 2 -type d | wc -l) folders, $(cat $(find "$work/tree" -type f) | wc -l) lines;" \
+    "estate: $(find "$work/estate" -type f | wc -l) files"
+
+alt "--check tree / grep -rn -a \"'\"" \
+    "$(by_code_page "$cli" "$work/tree" --check)" "grep -rn -a \"'\" '$work/tree'"
+if command -v cloc >/dev/null; then
+    mkdir -p "$work/cloc-out"
+    alt "--check / cloc --strip-comments (cp949)" \
+        "'$cli' --code-page 949 --check '$work/tree/cp949'" \
+        "cd '$work/cloc-out' && cloc --quiet --strip-comments=nc '$work/tree/cp949'"
+fi
+if command -v taskset >/dev/null && (($(nproc) > 1)); then
+    alt "--check: one core / all cores (speed-up)" \
+        "$(by_code_page "taskset -c 0 $cli" "$work/tree" --check)" \
+        "$(by_code_page "$cli" "$work/tree" --check)"
+    if [[ -x /usr/bin/time ]]; then
+        for cores in "taskset -c 0 " ""; do
+            /usr/bin/time -f "%U %S" bash -c "$(by_code_page "$cores$cli" "$work/tree" --check)" \
+                2>&1 >/dev/null | tail -1 |
+                awk -v c="${cores:-all cores}" '{ printf "  processor time, %s: %.2f s\n", c, $1 + $2 }'
+        done
+    fi
+fi
+alt_setup "--in-place / cp -a" \
+    "rm -rf '$work/a' && cp -a '$work/tree' '$work/a'" \
+    "$(by_code_page "$cli" "$work/a" --in-place --quiet)" \
+    "rm -rf '$work/b'" "cp -a '$work/tree' '$work/b'"
+output_commands() {
+    local binary=$1 commands="" folder page
+    for folder in $encodings; do
+        page=${folder#cp}
+        [[ $folder == utf8 ]] && page=949
+        commands+="'$binary' --code-page $page --quiet --output '$work/out-copy/$folder' '$work/tree/$folder'; "
+    done
+    echo "$commands"
+}
+alt_setup "--output DIR / cp -a" \
+    "rm -rf '$work/out-copy'" "$(output_commands "$cli")" \
+    "rm -rf '$work/b'" "cp -a '$work/tree' '$work/b'"
+alt "filter 65,534 lines / cat" "'$cli' --code-page 949 '$work/big.bas'" "cat '$work/big.bas'"
+if [[ -x /usr/bin/time ]]; then
+    small=$(peak "'$cli' --code-page 949 --check '$work/tree/cp949'")
+    small_files=$(find "$work/tree/cp949" -type f | wc -l)
+    large=$(peak "'$cli' --code-page 949 --check '$work/estate'")
+    large_files=$(find "$work/estate" -type f | wc -l)
+    awk -v s="$small" -v sf="$small_files" -v l="$large" -v lf="$large_files" 'BEGIN {
+        printf "peak memory, --check: %d files %d KiB, %d files %d KiB: %.3f KiB per file more\n",
+            sf, s, lf, l, (l - s) / (lf - sf) }'
+fi
+
+if [[ -n $baseline ]]; then
+    echo "against the baseline $baseline (new / baseline):"
+    alt "--check tree" "$(by_code_page "$cli" "$work/tree" --check)" \
+        "$(by_code_page "$baseline" "$work/tree" --check)"
+    alt_setup "--in-place" \
+        "rm -rf '$work/a' && cp -a '$work/tree' '$work/a'" \
+        "$(by_code_page "$cli" "$work/a" --in-place --quiet)" \
+        "rm -rf '$work/a' && cp -a '$work/tree' '$work/a'" \
+        "$(by_code_page "$baseline" "$work/a" --in-place --quiet)"
+    alt_setup "--output DIR" \
+        "rm -rf '$work/out-copy'" "$(output_commands "$cli")" \
+        "rm -rf '$work/out-copy'" "$(output_commands "$baseline")"
+    alt "filter 65,534 lines" "'$cli' --code-page 949 '$work/big.bas'" \
+        "'$baseline' --code-page 949 '$work/big.bas'"
+    if [[ -x /usr/bin/time ]]; then
+        echo "  peak memory over the estate: new $(peak "'$cli' --code-page 949 --check '$work/estate'") KiB," \
+            "baseline $(peak "'$baseline' --code-page 949 --check '$work/estate'") KiB"
+    fi
+fi
