@@ -87,7 +87,7 @@ public:
         else if (path == kStandardInput)
             addStandardInput();
         else if (QFileInfo(path).isDir())
-            addFolder(path, QString());
+            addWalk(path);
         else if (isProjectFile(path))
             addProject(path);
         else if (!excluded_.matches(QFileInfo(path).fileName()))
@@ -102,16 +102,41 @@ public:
     }
 
 private:
+    // A link and the file it names, or two spellings of one path, are one file.
+    static QString keyOf(const QString& path) {
+        const QFileInfo info(path);
+        const QString key = info.canonicalFilePath();
+        return key.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : key;
+    }
+
+    bool insideWalkedFolder(const QString& key) const {
+        return std::any_of(walked_.begin(), walked_.end(), [&key](const QString& folder) {
+            return key.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+        });
+    }
+
+    // A file named by the user or a project: kept to find it again, as there are few.
     void addFile(const QString& displayPath, const QString& filePath) {
-        // A link and the file it names, or two spellings of one path, are one file.
-        const QFileInfo info(filePath);
-        QString key = info.canonicalFilePath();
-        if (key.isEmpty())
-            key = QDir::cleanPath(info.absoluteFilePath());
-        if (seen_.contains(key))
+        const QString key = keyOf(filePath);
+        if (named_.contains(key) || insideWalkedFolder(key))
             return;
-        seen_.insert(key);
+        named_.insert(key);
         add_(input(displayPath, filePath, QString()));
+    }
+
+    // A file a folder's walk finds: reached before only if it was named, or lies in a folder
+    // walked before (a walk follows no links, so it never finds a file twice itself). Nothing
+    // is kept for it, however many files the walks find.
+    void addWalkedFile(const QString& path) {
+        const QString key = keyOf(path);
+        if (named_.contains(key) || insideWalkedFolder(key))
+            return;
+        add_(input(path, path, QString()));
+    }
+
+    void addWalk(const QString& folder) {
+        addFolder(folder, QString());
+        walked_.append(keyOf(folder));
     }
 
     void addError(const QString& displayPath, const QString& message) {
@@ -139,7 +164,7 @@ private:
                 if (isLink(path))
                     addError(path, climessages::linkedFileSkipped(entry.absoluteFilePath()));
                 else
-                    addFile(path, path);
+                    addWalkedFile(path);
             }
         }
         for (const UndecodableName& entry : undecodableNames(folder)) {
@@ -185,7 +210,8 @@ private:
     const CodePage& codePage_;
     const ExcludePatterns& excluded_;
     const std::function<void(CliInput)>& add_;
-    QSet<QString> seen_;
+    QSet<QString> named_;  // the files named, by their keys
+    QStringList walked_;   // the folders walked, by their keys
     bool standardInputAdded_ = false;
 };
 
