@@ -124,19 +124,19 @@ private:
         add_(input(displayPath, filePath, QString()));
     }
 
-    // A file a folder's walk finds: reached before only if it was named, or lies in a folder
-    // walked before (a walk follows no links, so it never finds a file twice itself). Nothing
-    // is kept for it, however many files the walks find.
-    void addWalkedFile(const QString& path) {
-        const QString key = keyOf(path);
+    // A file a folder's walk finds, with its key: reached before only if it was named, or lies
+    // in a folder walked before (a walk follows no links, so it never finds a file twice
+    // itself). Nothing is kept for it, however many files the walks find.
+    void addWalkedFile(const QString& path, const QString& key) {
         if (named_.contains(key) || insideWalkedFolder(key))
             return;
         add_(input(path, path, QString()));
     }
 
     void addWalk(const QString& folder) {
-        addFolder(folder, QString());
-        walked_.append(keyOf(folder));
+        const QString key = keyOf(folder);
+        addFolder(folder, QString(), key);
+        walked_.append(key);
     }
 
     void addError(const QString& displayPath, const QString& message) {
@@ -145,7 +145,9 @@ private:
 
     // Depth first in name order, so that the order never depends on the file system.
     // `relative` is the folder's path below the folder the user named, for --exclude.
-    void addFolder(const QString& folder, const QString& relative) {
+    // `key` is the folder's key: as a walk follows no links, its entries' keys are its own and
+    // their names.
+    void addFolder(const QString& folder, const QString& relative, const QString& key) {
         const QDir dir(folder);
         if (!dir.isReadable()) {
             addError(folder, climessages::cannotOpenFolder(QFileInfo(folder).absoluteFilePath()));
@@ -157,14 +159,15 @@ private:
             if (entry.isDir()) {
                 // Linked folders could lead in a circle; the backups are not sources.
                 if (!entry.isSymLink() && !isBackupFolder(entry))
-                    addFolder(path, relative + entry.fileName() + u'/');
+                    addFolder(path, relative + entry.fileName() + u'/',
+                              joinPath(key, entry.fileName()));
             } else if (isModuleFile(entry) && !excluded_.matches(relative + entry.fileName())) {
                 // A linked file may lie outside the folder; only a link the user names is
                 // followed.
                 if (isLink(path))
                     addError(path, climessages::linkedFileSkipped(entry.absoluteFilePath()));
                 else
-                    addWalkedFile(path);
+                    addWalkedFile(path, joinPath(key, entry.fileName()));
             }
         }
         for (const UndecodableName& entry : undecodableNames(folder)) {
