@@ -80,14 +80,15 @@ public:
                    const std::function<void(CliInput)>& add)
         : codePage_(codePage), excluded_(excluded), add_(add) {}
 
-    void addPath(const QString& path) {
+    // `lastPath`: no PATH comes after this one.
+    void addPath(const QString& path, bool lastPath) {
         // Asked about under another name, the file system could answer for another file.
         if (!isEncodableFileName(path))
             addError(path, undecodableNameMessage(path));
         else if (path == kStandardInput)
             addStandardInput();
         else if (QFileInfo(path).isDir())
-            addWalk(path);
+            addWalk(path, lastPath);
         else if (isProjectFile(path))
             addProject(path);
         else if (!excluded_.matches(QFileInfo(path).fileName()))
@@ -109,34 +110,29 @@ private:
         return key.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : key;
     }
 
-    bool insideWalkedFolder(const QString& key) const {
-        return std::any_of(walked_.begin(), walked_.end(), [&key](const QString& folder) {
-            return key.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
-        });
-    }
-
-    // A file named by the user or a project: kept to find it again, as there are few.
     void addFile(const QString& displayPath, const QString& filePath) {
         const QString key = keyOf(filePath);
-        if (named_.contains(key) || insideWalkedFolder(key))
+        if (seen_.contains(key))
             return;
-        named_.insert(key);
+        seen_.insert(key);
         add_(input(displayPath, filePath, QString()));
     }
 
-    // A file a folder's walk finds, with its key: reached before only if it was named, or lies
-    // in a folder walked before (a walk follows no links, so it never finds a file twice
-    // itself). Nothing is kept for it, however many files the walks find.
+    // A file a folder's walk finds, with its key. The last PATH's walk keeps nothing for its
+    // files, as nothing after it can reach them again: a run over one folder holds nothing per
+    // file, however many it finds.
     void addWalkedFile(const QString& path, const QString& key) {
-        if (named_.contains(key) || insideWalkedFolder(key))
+        if (seen_.contains(key))
             return;
+        if (!walkingLastPath_)
+            seen_.insert(key);
         add_(input(path, path, QString()));
     }
 
-    void addWalk(const QString& folder) {
-        const QString key = keyOf(folder);
-        addFolder(folder, QString(), key);
-        walked_.append(key);
+    void addWalk(const QString& folder, bool lastPath) {
+        walkingLastPath_ = lastPath;
+        addFolder(folder, QString(), keyOf(folder));
+        walkingLastPath_ = false;
     }
 
     void addError(const QString& displayPath, const QString& message) {
@@ -213,8 +209,8 @@ private:
     const CodePage& codePage_;
     const ExcludePatterns& excluded_;
     const std::function<void(CliInput)>& add_;
-    QSet<QString> named_;  // the files named, by their keys
-    QStringList walked_;   // the folders walked, by their keys
+    QSet<QString> seen_;  // the files listed, by their keys
+    bool walkingLastPath_ = false;
     bool standardInputAdded_ = false;
 };
 
@@ -225,8 +221,8 @@ void collectInputs(const QStringList& paths, const CodePage& codePage,
     InputCollector collector(codePage, excluded, add);
     if (paths.isEmpty())
         collector.addStandardInput();
-    for (const QString& path : paths)
-        collector.addPath(path);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        collector.addPath(paths[i], i + 1 == paths.size());
 }
 
 std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage,

@@ -39,7 +39,7 @@ void runInOrderAsFound(int threads,
     // delivery.
     constexpr int kMaxBatch = 8;
     const int capacity = 4 * kMaxBatch * threads;
-    std::vector<Slot> ring(size_t(capacity));
+    std::vector<Slot> ring(static_cast<size_t>(capacity));
     const auto slot = [&](int index) -> Slot& { return ring[size_t(index % capacity)]; };
 
     std::mutex mutex;
