@@ -35,15 +35,15 @@ encodings=$(cd "$work/tree" && ls)
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# norvast-cli (CLI) with MODE over every encoding's folder below ROOT, each with its code page.
-#   by_code_page CLI ROOT MODE...
+# norvast-cli (CLI) with MODE over every encoding's folder below ROOT, each with its code page,
+# after PREFIX (such as taskset).    by_code_page PREFIX CLI ROOT MODE...
 by_code_page() {
-    local binary=$1 root=$2 commands="" folder page
-    shift 2
+    local prefix=$1 binary=$2 root=$3 commands="" folder page
+    shift 3
     for folder in $encodings; do
         page=${folder#cp}
         [[ $folder == utf8 ]] && page=949  # marked UTF-8: the code page is not used
-        commands+="'$binary' --code-page $page $* '$root/$folder'; "
+        commands+="$prefix '$binary' --code-page $page $* '$root/$folder'; "
     done
     echo "$commands"
 }
@@ -74,7 +74,7 @@ alt_setup() {
 }
 
 # Peak resident memory in KiB of one command.
-peak() { /usr/bin/time -f %M bash -c "$1" 2>&1 >/dev/null | tail -1; }
+peak() { { /usr/bin/time -f %M bash -c "$1" 2>&1 >/dev/null || true; } | tail -1; }
 
 echo "machine: $(nproc) cores, load $(load)"
 echo "tree: $(find "$work/tree" -type f | wc -l) files, $(du -sk "$work/tree" | cut -f1) KiB," \
@@ -82,7 +82,7 @@ echo "tree: $(find "$work/tree" -type f | wc -l) files, $(du -sk "$work/tree" | 
     "estate: $(find "$work/estate" -type f | wc -l) files"
 
 alt "--check tree / grep -rn -a \"'\"" \
-    "$(by_code_page "$cli" "$work/tree" --check)" "grep -rn -a \"'\" '$work/tree'"
+    "$(by_code_page "" "$cli" "$work/tree" --check)" "grep -rn -a \"'\" '$work/tree'"
 if command -v cloc >/dev/null; then
     mkdir -p "$work/cloc-out"
     alt "--check / cloc --strip-comments (cp949)" \
@@ -91,19 +91,19 @@ if command -v cloc >/dev/null; then
 fi
 if command -v taskset >/dev/null && (($(nproc) > 1)); then
     alt "--check: one core / all cores (speed-up)" \
-        "$(by_code_page "taskset -c 0 $cli" "$work/tree" --check)" \
-        "$(by_code_page "$cli" "$work/tree" --check)"
+        "$(by_code_page "taskset -c 0" "$cli" "$work/tree" --check)" \
+        "$(by_code_page "" "$cli" "$work/tree" --check)"
     if [[ -x /usr/bin/time ]]; then
-        for cores in "taskset -c 0 " ""; do
-            /usr/bin/time -f "%U %S" bash -c "$(by_code_page "$cores$cli" "$work/tree" --check)" \
-                2>&1 >/dev/null | tail -1 |
+        for cores in "taskset -c 0" ""; do
+            { /usr/bin/time -f "%U %S" bash -c "$(by_code_page "$cores" "$cli" "$work/tree" --check)" \
+                2>&1 >/dev/null || true; } | tail -1 |
                 awk -v c="${cores:-all cores}" '{ printf "  processor time, %s: %.2f s\n", c, $1 + $2 }'
         done
     fi
 fi
 alt_setup "--in-place / cp -a" \
     "rm -rf '$work/a' && cp -a '$work/tree' '$work/a'" \
-    "$(by_code_page "$cli" "$work/a" --in-place --quiet)" \
+    "$(by_code_page "" "$cli" "$work/a" --in-place --quiet)" \
     "rm -rf '$work/b'" "cp -a '$work/tree' '$work/b'"
 output_commands() {
     local binary=$1 commands="" folder page
@@ -130,13 +130,13 @@ fi
 
 if [[ -n $baseline ]]; then
     echo "against the baseline $baseline (new / baseline):"
-    alt "--check tree" "$(by_code_page "$cli" "$work/tree" --check)" \
-        "$(by_code_page "$baseline" "$work/tree" --check)"
+    alt "--check tree" "$(by_code_page "" "$cli" "$work/tree" --check)" \
+        "$(by_code_page "" "$baseline" "$work/tree" --check)"
     alt_setup "--in-place" \
         "rm -rf '$work/a' && cp -a '$work/tree' '$work/a'" \
-        "$(by_code_page "$cli" "$work/a" --in-place --quiet)" \
+        "$(by_code_page "" "$cli" "$work/a" --in-place --quiet)" \
         "rm -rf '$work/a' && cp -a '$work/tree' '$work/a'" \
-        "$(by_code_page "$baseline" "$work/a" --in-place --quiet)"
+        "$(by_code_page "" "$baseline" "$work/a" --in-place --quiet)"
     alt_setup "--output DIR" \
         "rm -rf '$work/out-copy'" "$(output_commands "$cli")" \
         "rm -rf '$work/out-copy'" "$(output_commands "$baseline")"

@@ -21,10 +21,9 @@ namespace norvast {
 //
 // Items and results live in a ring of a few slots per thread, and a slot is emptied as soon as
 // its result is delivered: what a run holds does not grow with the number of items. Nobody is
-// woken for every item: a worker takes a batch of the items waiting and hands its results over
-// together; a sleeping thread is woken only when what it waits for is there (the calling
-// thread for the next result in order, one idle worker for new items, the producer for a free
-// slot).
+// woken for every item: a worker takes a batch of the items waiting, and a sleeping thread is
+// woken only when what it waits for is there (the calling thread for the next result in order,
+// one idle worker for new items, the producer for a free slot).
 template <typename Item, typename Result, typename WorkerState>
 void runInOrderAsFound(int threads,
                        const std::function<void(const std::function<void(Item)>&)>& produce,
@@ -75,8 +74,6 @@ void runInOrderAsFound(int threads,
 
     auto worker = [&] {
         WorkerState state{};
-        std::vector<Result> results;
-        results.reserve(kMaxBatch);
         std::unique_lock lock(mutex);
         for (;;) {
             while (taken == added && producing) {
@@ -92,16 +89,18 @@ void runInOrderAsFound(int threads,
             const int count = std::clamp((added - taken) / threads, 1, kMaxBatch);
             taken += count;
             // Slots taken stay put until their results are delivered, so they are read
-            // without the lock.
+            // without the lock. Each result is handed over as soon as it is ready; only the
+            // one the calling thread waits for wakes it.
             lock.unlock();
-            for (int i = first; i < first + count; ++i)
-                results.push_back(work(*slot(i).item, state));
-            lock.lock();
-            for (int i = 0; i < count; ++i)
-                slot(first + i).result.emplace(std::move(results[size_t(i)]));
-            results.clear();
-            if (callerWaits && first <= delivered && delivered < first + count)
-                resultReady.notify_one();
+            for (int i = first; i < first + count; ++i) {
+                Result result = work(*slot(i).item, state);
+                lock.lock();
+                slot(i).result.emplace(std::move(result));
+                if (callerWaits && i == delivered)
+                    resultReady.notify_one();
+                if (i + 1 < first + count)
+                    lock.unlock();
+            }
             // Items wait and a worker sleeps: the producer wakes one per item it adds, which
             // may leave more waiting than woken.
             if (taken < added && idleWorkers > 0)
