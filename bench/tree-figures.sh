@@ -8,8 +8,8 @@
 #                                       (defaults: build, 5, 4800, none)
 #
 # With BASELINE_CLI (another build's norvast-cli) every norvast-cli row is also timed against
-# that binary, alternately: new / baseline. Needs cloc, taskset and GNU time (/usr/bin/time)
-# for their rows; a missing one leaves its row out.
+# that binary, alternately: new / baseline. Needs GNU time (/usr/bin/time); cloc and taskset
+# for their rows (a missing one leaves its row out).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,33 +48,38 @@ by_code_page() {
     echo "$commands"
 }
 
-alt() { printf 'load %s  ' "$(load)"; "$here/alternate.sh" "$runs" "$@"; }
-
-# Times A and B alternately, each after its own untimed SETUP (a fresh copy to work on), and
-# prints the medians and their ratio as alternate.sh does.
-#   alt_setup LABEL "SETUP A" "COMMAND A" "SETUP B" "COMMAND B"
-alt_setup() {
-    local label=$1 a_times=() b_times=() i start
-    now() { date +%s.%N; }
+# Times A and B alternately, each after its own untimed SETUP (a fresh copy to work on; may be
+# empty), and prints the medians of wall time and of processor time (user and system, of the
+# command and its children) and their ratios. On a shared machine the wall time includes the
+# waits for a core that other programs take; the processor time does not.
+#   pair LABEL "SETUP A" "COMMAND A" "SETUP B" "COMMAND B"
+pair() {
+    local label=$1 walls_a=() walls_b=() cpus_a=() cpus_b=() i line
     for ((i = 0; i < runs; i++)); do
-        bash -c "$2" && sync
-        start=$(now) && bash -c "$3" >"$work/out" 2>&1 || true
-        a_times+=("$(echo "$(now) $start" | awk '{ print $1 - $2 }')")
-        bash -c "$4" && sync
-        start=$(now) && bash -c "$5" >"$work/out" 2>&1 || true
-        b_times+=("$(echo "$(now) $start" | awk '{ print $1 - $2 }')")
+        [[ -n $2 ]] && bash -c "$2" && sync
+        /usr/bin/time -o "$work/time" -f "%e %U %S" bash -c "$3" >"$work/out" 2>&1 || true
+        line=$(tail -1 "$work/time")
+        walls_a+=("${line%% *}") && cpus_a+=("$(echo "$line" | awk '{ print $2 + $3 }')")
+        [[ -n $4 ]] && bash -c "$4" && sync
+        /usr/bin/time -o "$work/time" -f "%e %U %S" bash -c "$5" >"$work/out" 2>&1 || true
+        line=$(tail -1 "$work/time")
+        walls_b+=("${line%% *}") && cpus_b+=("$(echo "$line" | awk '{ print $2 + $3 }')")
     done
     median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-    local a b
-    a=$(printf '%s\n' "${a_times[@]}" | median)
-    b=$(printf '%s\n' "${b_times[@]}" | median)
-    printf 'load %s  ' "$(load)"
-    awk -v l="$label" -v a="$a" -v b="$b" 'BEGIN {
-        printf "%-44s A %8.4f s   B %8.4f s   A/B %7.3f\n", l, a, b, (b > 0 ? a / b : 0) }'
+    awk -v l="$label" -v load="$(load)" \
+        -v a="$(printf '%s\n' "${walls_a[@]}" | median)" -v b="$(printf '%s\n' "${walls_b[@]}" | median)" \
+        -v ca="$(printf '%s\n' "${cpus_a[@]}" | median)" -v cb="$(printf '%s\n' "${cpus_b[@]}" | median)" 'BEGIN {
+        printf "%-40s wall A %7.3f s B %7.3f s A/B %6.3f | processor A %7.3f s B %7.3f s A/B %6.3f | load %s\n",
+            l, a, b, (b > 0 ? a / b : 0), ca, cb, (cb > 0 ? ca / cb : 0), load }'
 }
+alt() { pair "$1" "" "$2" "" "$3"; }
+alt_setup() { pair "$@"; }
 
 # Peak resident memory in KiB of one command.
-peak() { { /usr/bin/time -f %M bash -c "$1" 2>&1 >/dev/null || true; } | tail -1; }
+peak() {
+    /usr/bin/time -o "$work/time" -f %M bash -c "$1" >/dev/null 2>&1 || true
+    tail -1 "$work/time"
+}
 
 echo "machine: $(nproc) cores, load $(load)"
 echo "tree: $(find "$work/tree" -type f | wc -l) files, $(du -sk "$work/tree" | cut -f1) KiB," \
@@ -93,13 +98,6 @@ if command -v taskset >/dev/null && (($(nproc) > 1)); then
     alt "--check: one core / all cores (speed-up)" \
         "$(by_code_page "taskset -c 0" "$cli" "$work/tree" --check)" \
         "$(by_code_page "" "$cli" "$work/tree" --check)"
-    if [[ -x /usr/bin/time ]]; then
-        for cores in "taskset -c 0" ""; do
-            { /usr/bin/time -f "%U %S" bash -c "$(by_code_page "$cores" "$cli" "$work/tree" --check)" \
-                2>&1 >/dev/null || true; } | tail -1 |
-                awk -v c="${cores:-all cores}" '{ printf "  processor time, %s: %.2f s\n", c, $1 + $2 }'
-        done
-    fi
 fi
 alt_setup "--in-place / cp -a" \
     "rm -rf '$work/a' && cp -a '$work/tree' '$work/a'" \
