@@ -5,7 +5,9 @@
 #
 #   bench/window-figures.sh [BUILD_FOLDER [RUNS [LARGE]]]      (defaults: build, 5, 65534)
 #
-# The 2,000-line run is timed RUNS times, alternately with 2,000 bare pauses of 5 ms, and
+# First the window from its start to a 65,534-line module loaded and painted, against a bare
+# QPlainTextEdit with the same text (medians of RUNS alternate runs). The 2,000-line run is
+# timed RUNS times, alternately with 2,000 bare pauses of 5 ms, and
 # medians are printed. The LARGE-line run (65,534 lines hold about 330 s of pacing) is timed
 # once per platform; LARGE=0 leaves it out.
 set -euo pipefail
@@ -32,6 +34,8 @@ on_xvfb() {
 }
 
 for platform in on_offscreen on_xvfb; do
+    load
+    "$platform" --load 65534 "$runs"
     load
     "$platform" 2000 "$runs"
     if ((large > 0)); then

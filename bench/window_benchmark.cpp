@@ -3,11 +3,16 @@
 // names; offscreen when it is unset). Asserts nothing.
 //
 //   norvast-window-benchmark LINES [RUNS]
+//   norvast-window-benchmark --load LINES [RUNS]
 //
 // With RUNS > 1 the run over a generated module of LINES lines alternates with the same number
 // of bare 5 ms pauses, and the medians of both are printed: wall / (LINES x 5 ms) is the figure
 // asked for, wall / pauses alone shows what the window adds to what this machine's sleep costs.
 // With RUNS = 1 the window's run is timed once and nothing else.
+//
+// --load times a new window from its start to a module of LINES lines loaded and painted,
+// alternately with a bare QPlainTextEdit from its start to the same text painted, and prints
+// the medians and their ratio.
 #include "app/formbase.h"
 #include "platform/codepage.h"
 #include "platform/lines.h"
@@ -18,8 +23,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -98,12 +106,69 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// From a new window to the file at `path` loaded and painted.
+double timeWindowLoad(const norvast::CodePage& codePage, const QString& path) {
+    QElapsedTimer timer;
+    timer.start();
+    TfrmBase form(codePage);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return -1;
+    form.openFromOutside(path);
+    form.repaint();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// From a bare text view to the same text read, decoded and painted.
+double timeBareLoad(const norvast::CodePage& codePage, const QString& path) {
+    QElapsedTimer timer;
+    timer.start();
+    QPlainTextEdit edit;
+    edit.show();
+    if (!QTest::qWaitForWindowExposed(&edit))
+        return -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    edit.setPlainText(codePage.decode(file.readAll()));
+    edit.repaint();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+int compareLoads(const norvast::CodePage& codePage, int lineCount, int runs) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Large.bas"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.write(norvast::testdata::generateModule(
+                                                {949, norvast::SourceFormat::CodePage, 7, lineCount,
+                                                 norvast::testdata::ModuleKind::Saved})))
+        return 1;
+    file.close();
+    std::vector<double> window;
+    std::vector<double> bare;
+    for (int r = 0; r < runs; ++r) {
+        window.push_back(timeWindowLoad(codePage, path));
+        bare.push_back(timeBareLoad(codePage, path));
+        settle();
+    }
+    const double w = median(window);
+    const double b = median(bare);
+    std::printf(
+        "window load, shown (%s), %d lines, start to painted: median %.3f s; bare "
+        "QPlainTextEdit %.3f s; window / bare %.3f (%d runs, alternately)\n",
+        qPrintable(QGuiApplication::platformName()), lineCount, w, b, w / b, runs);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--load")
+        return compareLoads(norvast::CodePage(949), std::max(2, std::atoi(argv[2])),
+                            argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
     const int lineCount = argc > 1 ? std::max(2, std::atoi(argv[1])) : 2000;  // with its header
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 

@@ -69,7 +69,8 @@ const std::vector<CliOptionSpec>& cliOptionSpecs() {
         {.name = kOutput,
          .description = QStringLiteral(
              "Write a converted copy of the inputs into DIR (empty or absent), keeping "
-             "their layout; a .vbp brings every file it needs. Nothing else changes."),
+             "their layout; a .vbp brings every file it needs. Nothing else changes. Like "
+             "cp, it leaves writing the copy to disk to the system (run sync to wait for it)."),
          .valueName = QStringLiteral("DIR"),
          .value = OptionValue::Folder},
         {.name = kExclude,

@@ -17,6 +17,7 @@
 #include "convert/sourcetext.h"
 #include "files/backupversions.h"
 #include "files/paths.h"
+#include "files/savebatch.h"
 #include "files/sourcecontent.h"
 #include "files/sourceloader.h"
 #include "files/versionedsave.h"
@@ -133,6 +134,8 @@ private:
     }
 
     int finish() {
+        // Every file written is durable under its name before the run reports.
+        saves_.finish();
         if (mode_.framesReport)
             write(checkReportEnd(options_.checkFormat, wroteReport_, totals_.failures == 0));
         report_.finish();
@@ -193,8 +196,8 @@ private:
         if (mode_.printsToOutput)
             outcome.output = saved.converted;
         if (mode_.writesFiles && !saved.kept()) {
-            const SaveReport save =
-                saveWithBackup(savePlanFor(chosen.folder, chosen.name, bytes, saved.converted));
+            const SaveReport save = saveWithBackup(
+                savePlanFor(chosen.folder, chosen.name, bytes, saved.converted), &saves_);
             outcome.written = true;
             // What was read is the backup: other bytes on disk came after the read.
             const QString changedBy = !save.changedDuringSaveKeptAs.isEmpty()
@@ -286,6 +289,8 @@ private:
     // the first worker that needs it, and only read after that.
     mutable std::once_flag tableMade_;
     mutable std::optional<CodePageTable> table_;
+    // The --in-place saves, made durable folder by folder; used by every worker.
+    mutable SaveBatch saves_;
     CliReport report_;
     QByteArray standardInput_;
     RunTotals totals_;

@@ -80,14 +80,15 @@ public:
                    const std::function<void(CliInput)>& add)
         : codePage_(codePage), excluded_(excluded), add_(add) {}
 
-    void addPath(const QString& path) {
+    // `lastPath`: no PATH comes after this one.
+    void addPath(const QString& path, bool lastPath) {
         // Asked about under another name, the file system could answer for another file.
         if (!isEncodableFileName(path))
             addError(path, undecodableNameMessage(path));
         else if (path == kStandardInput)
             addStandardInput();
         else if (QFileInfo(path).isDir())
-            addFolder(path, QString());
+            addWalk(path, lastPath);
         else if (isProjectFile(path))
             addProject(path);
         else if (!excluded_.matches(QFileInfo(path).fileName()))
@@ -102,16 +103,36 @@ public:
     }
 
 private:
+    // A link and the file it names, or two spellings of one path, are one file.
+    static QString keyOf(const QString& path) {
+        const QFileInfo info(path);
+        const QString key = info.canonicalFilePath();
+        return key.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : key;
+    }
+
     void addFile(const QString& displayPath, const QString& filePath) {
-        // A link and the file it names, or two spellings of one path, are one file.
-        const QFileInfo info(filePath);
-        QString key = info.canonicalFilePath();
-        if (key.isEmpty())
-            key = QDir::cleanPath(info.absoluteFilePath());
+        const QString key = keyOf(filePath);
         if (seen_.contains(key))
             return;
         seen_.insert(key);
         add_(input(displayPath, filePath, QString()));
+    }
+
+    // A file a folder's walk finds, with its key. The last PATH's walk keeps nothing for its
+    // files, as nothing after it can reach them again: a run over one folder holds nothing per
+    // file, however many it finds.
+    void addWalkedFile(const QString& path, const QString& key) {
+        if (seen_.contains(key))
+            return;
+        if (!walkingLastPath_)
+            seen_.insert(key);
+        add_(input(path, path, QString()));
+    }
+
+    void addWalk(const QString& folder, bool lastPath) {
+        walkingLastPath_ = lastPath;
+        addFolder(folder, QString(), keyOf(folder));
+        walkingLastPath_ = false;
     }
 
     void addError(const QString& displayPath, const QString& message) {
@@ -120,7 +141,9 @@ private:
 
     // Depth first in name order, so that the order never depends on the file system.
     // `relative` is the folder's path below the folder the user named, for --exclude.
-    void addFolder(const QString& folder, const QString& relative) {
+    // `key` is the folder's key: as a walk follows no links, its entries' keys are its own and
+    // their names.
+    void addFolder(const QString& folder, const QString& relative, const QString& key) {
         const QDir dir(folder);
         if (!dir.isReadable()) {
             addError(folder, climessages::cannotOpenFolder(QFileInfo(folder).absoluteFilePath()));
@@ -132,14 +155,15 @@ private:
             if (entry.isDir()) {
                 // Linked folders could lead in a circle; the backups are not sources.
                 if (!entry.isSymLink() && !isBackupFolder(entry))
-                    addFolder(path, relative + entry.fileName() + u'/');
+                    addFolder(path, relative + entry.fileName() + u'/',
+                              joinPath(key, entry.fileName()));
             } else if (isModuleFile(entry) && !excluded_.matches(relative + entry.fileName())) {
                 // A linked file may lie outside the folder; only a link the user names is
                 // followed.
                 if (isLink(path))
                     addError(path, climessages::linkedFileSkipped(entry.absoluteFilePath()));
                 else
-                    addFile(path, path);
+                    addWalkedFile(path, joinPath(key, entry.fileName()));
             }
         }
         for (const UndecodableName& entry : undecodableNames(folder)) {
@@ -185,7 +209,8 @@ private:
     const CodePage& codePage_;
     const ExcludePatterns& excluded_;
     const std::function<void(CliInput)>& add_;
-    QSet<QString> seen_;
+    QSet<QString> seen_;  // the files listed, by their keys
+    bool walkingLastPath_ = false;
     bool standardInputAdded_ = false;
 };
 
@@ -196,8 +221,8 @@ void collectInputs(const QStringList& paths, const CodePage& codePage,
     InputCollector collector(codePage, excluded, add);
     if (paths.isEmpty())
         collector.addStandardInput();
-    for (const QString& path : paths)
-        collector.addPath(path);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        collector.addPath(paths[i], i + 1 == paths.size());
 }
 
 std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -17,55 +16,95 @@ namespace norvast {
 // a thread of its own and calls add(item) for each item in order, while the workers already
 // run the items found so far. Each thread owns one value-initialised `WorkerState`, passed to
 // every item it runs and destroyed on that thread before it ends (no thread_local: its
-// destructors crash winpthread when a thread exits). Workers run at most two items a thread
-// ahead of the next delivery, so pending results stay few. None of `produce`, `work` and
-// `deliver` may throw.
+// destructors crash winpthread when a thread exits). None of `produce`, `work` and `deliver`
+// may throw.
+//
+// Items and results live in a ring of a few slots per thread, and a slot is emptied as soon as
+// its result is delivered: what a run holds does not grow with the number of items. Nobody is
+// woken for every item: a worker takes a batch of the items waiting, and a sleeping thread is
+// woken only when what it waits for is there (the calling thread for the next result in order,
+// one idle worker for new items, the producer for a free slot).
 template <typename Item, typename Result, typename WorkerState>
 void runInOrderAsFound(int threads,
                        const std::function<void(const std::function<void(Item)>&)>& produce,
                        const std::function<Result(const Item&, WorkerState&)>& work,
                        const std::function<void(int, const Item&, Result&)>& deliver) {
     threads = std::max(threads, 1);
+    struct Slot {
+        std::optional<Item> item;
+        std::optional<Result> result;
+    };
+    // Enough slots to keep every worker busy with a full batch while earlier results wait for
+    // delivery.
+    constexpr int kMaxBatch = 8;
+    const int capacity = 4 * kMaxBatch * threads;
+    std::vector<Slot> ring(static_cast<size_t>(capacity));
+    const auto slot = [&](int index) -> Slot& { return ring[size_t(index % capacity)]; };
+
     std::mutex mutex;
-    std::condition_variable changed;
-    // A deque keeps references to its elements when it grows.
-    std::deque<Item> items;
-    std::deque<std::optional<Result>> results;
+    std::condition_variable itemsAdded;   // idle workers wait here
+    std::condition_variable resultReady;  // the calling thread waits here
+    std::condition_variable slotFreed;    // the producer waits here when the ring is full
+    int added = 0;                        // items in the ring so far, delivered ones included
+    int taken = 0;                        // items a worker has taken
+    int delivered = 0;                    // results handed to `deliver`
     bool producing = true;
-    int nextToTake = 0;
-    int nextToDeliver = 0;
-    const int ahead = 2 * threads;
+    int idleWorkers = 0;
+    bool producerWaits = false;
+    bool callerWaits = false;
 
     std::thread producer([&] {
         produce([&](Item item) {
-            std::lock_guard lock(mutex);
-            items.push_back(std::move(item));
-            results.emplace_back();
-            changed.notify_all();
+            std::unique_lock lock(mutex);
+            while (added - delivered == capacity) {
+                producerWaits = true;
+                slotFreed.wait(lock);
+            }
+            producerWaits = false;
+            slot(added).item.emplace(std::move(item));
+            ++added;
+            if (idleWorkers > 0)
+                itemsAdded.notify_one();
         });
         std::lock_guard lock(mutex);
         producing = false;
-        changed.notify_all();
+        itemsAdded.notify_all();
+        resultReady.notify_one();
     });
 
     auto worker = [&] {
         WorkerState state{};
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] {
-                const bool available = nextToTake < int(items.size());
-                return (available && nextToTake < nextToDeliver + ahead) ||
-                       (!available && !producing);
-            });
-            if (nextToTake >= int(items.size()))
+            while (taken == added && producing) {
+                ++idleWorkers;
+                itemsAdded.wait(lock);
+                --idleWorkers;
+            }
+            if (taken == added)
                 return;
-            const int index = nextToTake++;
-            const Item& item = items[size_t(index)];
+            // A fair share of what waits, so that no worker sits idle while another holds a
+            // long batch.
+            const int first = taken;
+            const int count = std::clamp((added - taken) / threads, 1, kMaxBatch);
+            taken += count;
+            // Slots taken stay put until their results are delivered, so they are read
+            // without the lock. Each result is handed over as soon as it is ready; only the
+            // one the calling thread waits for wakes it.
             lock.unlock();
-            Result result = work(item, state);
-            lock.lock();
-            results[size_t(index)].emplace(std::move(result));
-            changed.notify_all();
+            for (int i = first; i < first + count; ++i) {
+                Result result = work(*slot(i).item, state);
+                lock.lock();
+                slot(i).result.emplace(std::move(result));
+                if (callerWaits && i == delivered)
+                    resultReady.notify_one();
+                if (i + 1 < first + count)
+                    lock.unlock();
+            }
+            // Items wait and a worker sleeps: the producer wakes one per item it adds, which
+            // may leave more waiting than woken.
+            if (taken < added && idleWorkers > 0)
+                itemsAdded.notify_one();
         }
     };
     std::vector<std::thread> pool;
@@ -73,25 +112,33 @@ void runInOrderAsFound(int threads,
     for (int t = 0; t < threads; ++t)
         pool.emplace_back(worker);
 
-    for (int i = 0;; ++i) {
-        std::optional<Result> ready;
-        const Item* item = nullptr;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] {
-                return (i < int(items.size()) && results[size_t(i)].has_value()) ||
-                       (i >= int(items.size()) && !producing);
-            });
-            if (i >= int(items.size()))
-                break;
-            ready = std::move(results[size_t(i)]);
-            results[size_t(i)].reset();
-            item = &items[size_t(i)];
-            nextToDeliver = i + 1;
-            changed.notify_all();
+    std::unique_lock lock(mutex);
+    for (;;) {
+        while (!(delivered < added && slot(delivered).result) &&
+               !(delivered == added && !producing)) {
+            callerWaits = true;
+            resultReady.wait(lock);
         }
-        deliver(i, *item, *ready);
+        callerWaits = false;
+        if (delivered == added)
+            break;
+        // Every result that is ready in order, delivered without the lock.
+        int ready = delivered;
+        while (ready < added && slot(ready).result)
+            ++ready;
+        lock.unlock();
+        for (int i = delivered; i < ready; ++i) {
+            Slot& done = slot(i);
+            deliver(i, *done.item, *done.result);
+            done.item.reset();
+            done.result.reset();
+        }
+        lock.lock();
+        delivered = ready;
+        if (producerWaits)
+            slotFreed.notify_one();
     }
+    lock.unlock();
     producer.join();
     for (std::thread& thread : pool)
         thread.join();

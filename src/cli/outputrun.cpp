@@ -192,7 +192,10 @@ private:
             if (!isPlainFolder(QFileInfo(target).path()))
                 throw Exception(messages::cannotCreateFile(
                     target, systemerror::text(systemerror::Failure::NotAFolder)));
-            PendingFile copy(QFileInfo(target).path(), target, bytes, ownAccess(stamp));
+            // A new file in a new tree, like a copy by cp: nothing to protect from a crash, so
+            // the system writes it to disk in its own time.
+            PendingFile copy(QFileInfo(target).path(), target, bytes, ownAccess(stamp),
+                             Durability::Unflushed);
             copy.publishAsNew(target);
             applyFileTimes(target, stamp);
         } catch (const Exception& error) {

@@ -62,6 +62,17 @@ bool isLink(const QString& path);
 // recognises once the process that made it is gone.
 class HeldFile;
 
+// How far a PendingFile sees to its own way to disk.
+enum class Durability {
+    // Its bytes are flushed before it is published, and its folder after it takes its name.
+    Full,
+    // Its bytes are flushed before it is published; whoever publishes it makes the folder's
+    // names durable later with makeNamesDurable, once for many files of the folder.
+    BytesFirst,
+    // Neither: a new copy that the system writes to disk in its own time.
+    Unflushed,
+};
+
 class PendingFile {
 public:
     // Writes `bytes` into a new file in `folder`, with `access` where given (else the usual
@@ -69,7 +80,7 @@ public:
     // reason when the bytes cannot all be written and flushed, "Cannot create file" when the
     // file cannot be made.
     PendingFile(const QString& folder, const QString& messagePath, const QByteArray& bytes,
-                const std::optional<FileAccess>& access);
+                const std::optional<FileAccess>& access, Durability durability = Durability::Full);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -96,6 +107,11 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+// Makes the names given and removed in `folder` so far durable: the last step for files
+// published with Durability::BytesFirst. A folder that cannot be flushed (some file systems
+// refuse) is no failure: its files are in place.
+void makeNamesDurable(const QString& folder);
 
 // Renames `from` to `to`, which must be free: an entry at `to` is never replaced. A link is
 // moved as the link. Throws "Cannot create file" naming `to`.

@@ -170,8 +170,8 @@ bool isLink(const QString& path) {
 class PendingFile::Impl {
 public:
     Impl(const QString& folder, const QString& messagePath, const QByteArray& bytes,
-         const std::optional<FileAccess>& access)
-        : folder_(nativePath(folder)), messagePath_(messagePath) {
+         const std::optional<FileAccess>& access, Durability durability)
+        : folder_(nativePath(folder)), messagePath_(messagePath), durability_(durability) {
         if (folder_.isEmpty())
             folder_ = ".";
         try {
@@ -179,9 +179,11 @@ public:
             writeAll(bytes);
             if (access)
                 applyAccess(*access);
-            beforeSaveStep("flush");
-            if (::fsync(fd_) != 0)
-                throwWriteError(messagePath_, errno);
+            if (durability_ != Durability::Unflushed) {
+                beforeSaveStep("flush");
+                if (::fsync(fd_) != 0)
+                    throwWriteError(messagePath_, errno);
+            }
         } catch (...) {
             discard();
             throw;
@@ -203,7 +205,7 @@ public:
             ::unlink(name_.constData());
         }
         published_ = true;
-        syncFolder(folderOf(target));
+        nameTaken(target);
     }
 
     void publishOver(const QString& path) {
@@ -213,7 +215,7 @@ public:
         if (::rename(name_.constData(), target.constData()) != 0)
             throwCannotCreate(path, errno);
         published_ = true;
-        syncFolder(folderOf(target));
+        nameTaken(target);
     }
 
     std::unique_ptr<HeldFile> swapWith(const QString& path, const HeldFile* expected) {
@@ -225,7 +227,7 @@ public:
         if (::renameat2(AT_FDCWD, mine.constData(), AT_FDCWD, target.constData(),
                         RENAME_EXCHANGE) == 0) {
             published_ = true;
-            syncFolder(folderOf(target));
+            nameTaken(target);
             // The hidden name now stands for what was at `path`.
             return HeldFile::openWithoutWaiting(QFile::decodeName(mine));
         }
@@ -245,7 +247,7 @@ public:
             throwCannotCreate(path, errno);
         }
         published_ = true;
-        syncFolder(folderOf(target));
+        nameTaken(target);
         return displaced;
     }
 
@@ -278,6 +280,11 @@ public:
     }
 
 private:
+    void nameTaken(const QByteArray& target) const {
+        if (durability_ == Durability::Full)
+            syncFolder(folderOf(target));
+    }
+
     // An unnamed file cannot replace anything by itself: it gets a hidden name first.
     void giveHiddenName(const QString& path) {
         if (!name_.isEmpty())
@@ -393,13 +400,14 @@ private:
     QByteArray folder_;
     QString messagePath_;
     QByteArray name_;  // empty while the file has no name
+    Durability durability_;
     int fd_ = -1;
     bool published_ = false;
 };
 
 PendingFile::PendingFile(const QString& folder, const QString& messagePath, const QByteArray& bytes,
-                         const std::optional<FileAccess>& access)
-    : impl_(std::make_unique<Impl>(folder, messagePath, bytes, access)) {}
+                         const std::optional<FileAccess>& access, Durability durability)
+    : impl_(std::make_unique<Impl>(folder, messagePath, bytes, access, durability)) {}
 
 PendingFile::~PendingFile() = default;
 
@@ -417,6 +425,10 @@ std::unique_ptr<HeldFile> PendingFile::swapWith(const QString& path, const HeldF
 
 void PendingFile::takeAttributesOf(const HeldFile& file, bool withTimes) {
     impl_->takeAttributesOf(file, withTimes);
+}
+
+void makeNamesDurable(const QString& folder) {
+    syncFolder(folder.isEmpty() ? QByteArray(".") : nativePath(folder));
 }
 
 void renameWithoutReplacing(const QString& from, const QString& to) {

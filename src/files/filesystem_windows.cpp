@@ -111,7 +111,8 @@ bool isLink(const QString& path) {
 // remove it meanwhile. It is renamed through its own handle for the same reason.
 class PendingFile::Impl {
 public:
-    Impl(const QString& folder, const QString& messagePath, const QByteArray& bytes, bool readOnly)
+    Impl(const QString& folder, const QString& messagePath, const QByteArray& bytes, bool readOnly,
+         Durability durability)
         : messagePath_(messagePath), readOnly_(readOnly) {
         beforeSaveStep("create");
         for (int attempt = 0;; ++attempt) {
@@ -127,9 +128,11 @@ public:
         try {
             beforeSaveStep("write");
             write(bytes);
-            beforeSaveStep("flush");
-            if (!FlushFileBuffers(handle_))
-                throwWriteError(messagePath, GetLastError());
+            if (durability != Durability::Unflushed) {
+                beforeSaveStep("flush");
+                if (!FlushFileBuffers(handle_))
+                    throwWriteError(messagePath, GetLastError());
+            }
         } catch (...) {
             discard();
             throw;
@@ -228,10 +231,10 @@ private:
 };
 
 PendingFile::PendingFile(const QString& folder, const QString& messagePath, const QByteArray& bytes,
-                         const std::optional<FileAccess>& access)
+                         const std::optional<FileAccess>& access, Durability durability)
     // Windows keeps one access bit of its own: read-only, when no one may write.
-    : impl_(std::make_unique<Impl>(folder, messagePath, bytes,
-                                   access && (access->mode & 0222) == 0)) {}
+    : impl_(std::make_unique<Impl>(folder, messagePath, bytes, access && (access->mode & 0222) == 0,
+                                   durability)) {}
 
 PendingFile::~PendingFile() = default;
 
@@ -249,6 +252,10 @@ std::unique_ptr<HeldFile> PendingFile::swapWith(const QString& path, const HeldF
 
 // New files take their access lists from the folder, as every Windows program's do.
 void PendingFile::takeAttributesOf(const HeldFile&, bool) {}
+
+// Windows offers no flush of a folder's names: a rename is as durable as the file system's
+// log makes it when it happens.
+void makeNamesDurable(const QString&) {}
 
 void renameWithoutReplacing(const QString& from, const QString& to) {
     beforeSaveStep("rename");

@@ -4,6 +4,7 @@
 #include "files/filesystem.h"
 #include "files/heldfile.h"
 #include "files/paths.h"
+#include "files/savebatch.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 #include "platform/systemerror.h"
@@ -45,13 +46,16 @@ qint64 namesAmongVersions(const HeldFile& file, const QString& backupFile) {
 // One save, from the checks to the report.
 class Save {
 public:
-    explicit Save(const SavePlan& plan)
-        : plan_(plan), backupFolder_(withoutTrailingSeparator(plan.backupFolder)) {}
+    Save(const SavePlan& plan, SaveBatch* batch)
+        : plan_(plan), batch_(batch), backupFolder_(withoutTrailingSeparator(plan.backupFolder)) {}
 
     SaveReport run() {
         const ResolvedFile source = checkAndPrepare();
         held_ = source.exists ? HeldFile::openForSave(source.path) : nullptr;
-        if (held_ && held_->nameCount() > 1 + namesAmongVersions(*held_, plan_.backupFile))
+        // The versions are only counted (a listing of the backup folder) for a file with
+        // several names.
+        if (held_ && held_->nameCount() > 1 &&
+            held_->nameCount() > 1 + namesAmongVersions(*held_, plan_.backupFile))
             refuseToCreate(plan_.source, messages::hasOtherHardLinks());
         if (held_)
             onDisk_ = held_->read();
@@ -76,8 +80,11 @@ public:
             backup = newBackupCopy();
         std::unique_ptr<PendingFile> converted;
         if (replacing) {
-            converted = std::make_unique<PendingFile>(QFileInfo(source.path).path(), plan_.source,
-                                                      plan_.sourceBytes, access_);
+            // In a batch the new name is made durable with the rest of the folder: the old
+            // file has a durable name among the backups before it loses its own.
+            converted = std::make_unique<PendingFile>(
+                QFileInfo(source.path).path(), plan_.source, plan_.sourceBytes, access_,
+                batch_ ? Durability::BytesFirst : Durability::Full);
             if (like)
                 converted->takeAttributesOf(*like, false);
         }
@@ -137,6 +144,8 @@ private:
         if (converted) {
             std::unique_ptr<HeldFile> displaced = converted->swapWith(sourcePath, held_.get());
             replaced_ = true;
+            if (batch_)
+                batch_->renamedIn(QFileInfo(sourcePath).path());
             report_.changedDisk = true;
             keepWhatWasPutInItsPlace(std::move(displaced));
         }
@@ -157,8 +166,10 @@ private:
         checkFolderWritable(plan_.backupFile, backupFolder_);
         if (QFileInfo(plan_.backupFile).isDir() && !QFileInfo(plan_.backupFile).isSymLink())
             refuseToCreate(plan_.backupFile, systemerror::text(systemerror::Failure::IsAFolder));
-        removeStaleTemporaries(backupFolder_);
-        removeStaleTemporaries(QFileInfo(source.path).path());
+        for (const QString& folder : {backupFolder_, QFileInfo(source.path).path()}) {
+            if (!batch_ || batch_->firstVisit(folder))
+                removeStaleTemporaries(folder);
+        }
         return source;
     }
 
@@ -245,6 +256,7 @@ private:
     }
 
     const SavePlan& plan_;
+    SaveBatch* const batch_;
     const QString backupFolder_;
     std::unique_ptr<HeldFile> held_;      // the source, when it exists
     std::unique_ptr<HeldFile> template_;  // backup/NAME, for a source that is gone
@@ -265,8 +277,8 @@ SavePlan savePlanFor(const QString& folder, const QString& name, QByteArray back
             std::move(backupBytes), std::move(sourceBytes)};
 }
 
-SaveReport saveWithBackup(const SavePlan& plan) {
-    return Save(plan).run();
+SaveReport saveWithBackup(const SavePlan& plan, SaveBatch* batch) {
+    return Save(plan, batch).run();
 }
 
 SaveReport restoreFromBackup(const QString& folder, const QString& name) {

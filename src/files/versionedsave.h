@@ -6,6 +6,8 @@
 
 namespace norvast {
 
+class SaveBatch;
+
 // One save of a source file with its backup; savePlanFor derives it for a file.
 struct SavePlan {
     QString source;          // the file to replace; a link is followed to the file it names
@@ -52,7 +54,10 @@ struct SaveReport {
 // Same bytes are never kept twice. The new files take the source's permission bits, extended
 // attributes and, where the process may, its owner and group. Throws Exception with the
 // failing file and the system's reason.
-SaveReport saveWithBackup(const SavePlan& plan);
+// Within a `batch` (many saves in one run), the folders' stale temporaries are removed once
+// per batch, and the new source's name is made durable with the rest of its folder (see
+// SaveBatch); on its own, a save does both itself.
+SaveReport saveWithBackup(const SavePlan& plan, SaveBatch* batch = nullptr);
 
 // Puts backup/NAME back over the file `name` in `folder` (as savePlanFor takes them), keeping
 // the file's current bytes as the next numbered version first. A file that is gone comes back

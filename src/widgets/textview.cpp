@@ -91,8 +91,7 @@ TextView::TextView(QWidget* parent)
     setWordWrapMode(QTextOption::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(document, &QTextDocument::contentsChanged, this,
-            [this] { lines_.snapshotValid_ = false; });
+    connect(document, &QTextDocument::contentsChanged, this, [this] { lines_.forget(); });
 
     gutter_ = new Gutter(*this);
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] {
@@ -253,8 +252,30 @@ const QStringList& ViewLines::snapshot() const {
     return snapshot_;
 }
 
+void ViewLines::forget() const {
+    snapshotValid_ = false;
+    countValid_ = false;
+}
+
 int ViewLines::count() const {
-    return int(snapshot().size());
+    if (snapshotValid_)
+        return int(snapshot_.size());
+    if (!countValid_) {
+        // The raw text separates blocks with U+2029 where the lines' text has a line feed, so a
+        // CR at a block's end and the next block's start are one CR LF, as in snapshot().
+        const QString text = view_.document()->toRawText();
+        const auto unitAt = [&text](qsizetype i) {
+            const char16_t unit = text[i].unicode();
+            return unit == kParagraphSeparator ? u'\n' : unit;
+        };
+        count_ = 0;
+        for (qsizetype start = 0; start < text.size(); ++count_) {
+            const LineBreak lineBreak = nextLineBreak(start, text.size(), unitAt);
+            start = lineBreak.at + lineBreak.length;
+        }
+        countValid_ = true;
+    }
+    return count_;
 }
 
 QString ViewLines::line(int index) const {
@@ -276,12 +297,12 @@ void ViewLines::add(const QString& line) {
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(insertion);
-    snapshotValid_ = false;
+    forget();
 }
 
 void ViewLines::clear() {
     view_.clear();
-    snapshotValid_ = false;
+    forget();
 }
 
 void ViewLines::assign(const QStringList& lines) {
@@ -291,7 +312,7 @@ void ViewLines::assign(const QStringList& lines) {
         text += u'\n';
     }
     view_.setPlainText(text);
-    snapshotValid_ = false;
+    forget();
 }
 
 OneEdit::OneEdit(TextView& view) : cursor_(view.document()) {

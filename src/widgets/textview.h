@@ -35,10 +35,15 @@ public:
 
 private:
     const QStringList& snapshot() const;
+    void forget() const;
 
     TextView& view_;
+    // Made when first asked for after a change: the lines only when a line is read, the
+    // count (the save button asks for it on every change) without making them.
     mutable QStringList snapshot_;
     mutable bool snapshotValid_ = false;
+    mutable int count_ = 0;
+    mutable bool countValid_ = false;
     friend class TextView;
 };
 

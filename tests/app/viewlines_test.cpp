@@ -25,12 +25,25 @@ TEST(ViewLines, ReadsLinesWithTheLineListSemantics) {
         {"\n\n", {"", ""}},
         {QString("a") + QChar(0x2028) + "b", {"a", "b"}},
         {QString("x") + QChar(0x00A0) + "y", {QString("x") + QChar(0x00A0) + "y"}},
+        // A CR that ends a block and the break after it are one line end; a lone CR is one.
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\n", {"a"}},
+        {"a\rb\r", {"a", "b"}},
+        {"\r\r\n\n", {"", "", ""}},
+        {QString("a") + QChar(0x2028), {"a"}},
     };
     for (const CountCase& c : cases) {
         TextView view;
         view.setPlainText(c.text);
+        // Counted before the lines are read (as the save button does), and after.
         EXPECT_EQ(view.lines().count(), c.lines.size()) << c.text.toStdString();
         EXPECT_EQ(view.lines().toStringList(), c.lines) << c.text.toStdString();
+        EXPECT_EQ(view.lines().count(), c.lines.size()) << c.text.toStdString();
+        // And again after an edit, which the count must not miss.
+        QTextCursor cursor(view.document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\nz"));
+        EXPECT_EQ(view.lines().count(), view.lines().toStringList().size()) << c.text.toStdString();
     }
 }
 

@@ -180,5 +180,55 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FoundRun,
                          testing::Values(PoolCase{0, 8}, PoolCase{1, 8}, PoolCase{5, 1},
                                          PoolCase{100, 8}, PoolCase{64, 3}, PoolCase{30, 0}));
 
+// Items and results that count how many of them exist: a run of many items holds only a few
+// at a time, since each is dropped once its result is delivered, and it delivers on as the
+// producer waits for room.
+struct Counted {
+    static inline std::atomic<int> live{0};
+    static inline std::atomic<int> mostLive{0};
+
+    explicit Counted(int v) : value(v) { born(); }
+    Counted(const Counted& other) : value(other.value) { born(); }
+    Counted(Counted&& other) noexcept : value(other.value) { born(); }
+    Counted& operator=(const Counted&) = default;
+    Counted& operator=(Counted&&) = default;
+    ~Counted() { --live; }
+
+    static void born() {
+        const int now = ++live;
+        int most = mostLive;
+        while (now > most && !mostLive.compare_exchange_weak(most, now)) {
+        }
+    }
+
+    int value;
+};
+
+TEST(OrderedRunMemory, HoldsAFewItemsAtATimeHoweverManyAreAdded) {
+    for (const int threads : {1, 2, 8}) {
+        SCOPED_TRACE(threads);
+        constexpr int kItems = 20000;
+        Counted::live = 0;
+        Counted::mostLive = 0;
+        int next = 0;
+        runInOrderAsFound<Counted, Counted, int>(
+            threads,
+            [](const std::function<void(Counted)>& add) {
+                for (int i = 0; i < kItems; ++i)
+                    add(Counted(i));
+            },
+            [](const Counted& item, int&) { return Counted(item.value * 2); },
+            [&](int i, const Counted& item, Counted& result) {
+                EXPECT_EQ(i, next++);
+                EXPECT_EQ(item.value, i);
+                EXPECT_EQ(result.value, 2 * i);
+            });
+        EXPECT_EQ(next, kItems);
+        EXPECT_EQ(Counted::live.load(), 0);
+        // A ring of a few dozen slots per thread, each with an item and its result.
+        EXPECT_LT(Counted::mostLive.load(), 100 * threads + 10);
+    }
+}
+
 }  // namespace
 }  // namespace norvast

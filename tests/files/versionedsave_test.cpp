@@ -4,6 +4,7 @@
 #include "files/backupversions.h"
 #include "files/filesystem.h"
 #include "files/paths.h"
+#include "files/savebatch.h"
 #include "filetestsupport.h"
 #include "platform/exception.h"
 
@@ -42,9 +43,9 @@ protected:
         restoreFromBackup(chosen.folder, chosen.name);
     }
 
-    QString failureOf(const SavePlan& p) {
+    QString failureOf(const SavePlan& p, SaveBatch* batch = nullptr) {
         try {
-            saveWithBackup(p);
+            saveWithBackup(p, batch);
         } catch (const Exception& e) {
             return e.message();
         }
@@ -336,6 +337,31 @@ TEST_F(SaveStepFault, AFailureAtAnyStepLosesNothing) {
     }
 }
 
+// The same within a batch (norvast-cli --in-place), whose renames are made durable once per
+// folder: a failure at any step still loses nothing, and the batch goes on.
+TEST_F(SaveStepFault, AFailureAtAnyStepOfABatchedSaveLosesNothing) {
+    const int steps = stepsOfOneSave();
+    for (int failAt = 1; failAt <= steps; ++failAt) {
+        SCOPED_TRACE(failAt);
+        prepare();
+        const QSet<QByteArray> before = test::contentsBelow(root());
+        SaveBatch batch;
+        int step = 0;
+        setSaveStepHookForTesting([&](std::string_view name) {
+            if (++step == failAt)
+                throw Exception(u"injected failure at "_s +
+                                QLatin1String(name.data(), name.size()));
+        });
+        EXPECT_NE(failureOf(faultPlan(), &batch), u"no exception"_s);
+        setSaveStepHookForTesting({});
+        expectNothingLost(before);
+        EXPECT_EQ(test::temporariesBelow(root()), QStringList());
+        saveWithBackup(faultPlan(), &batch);
+        batch.finish();
+        expectNothingLost(before);
+    }
+}
+
 #ifndef _WIN32
 
 // A kill at every step (a child process that ends itself there): whatever the killed save
@@ -373,6 +399,73 @@ TEST_F(SaveStepFault, AKillAtAnyStepLosesNothingAndLeavesNothingForGood) {
 }
 
 #endif
+
+#ifndef _WIN32
+
+// A killed run's batch leaves nothing for good either: the next run removes its temporaries.
+TEST_F(SaveStepFault, AKillAtAnyStepOfABatchedSaveLosesNothing) {
+    const int steps = stepsOfOneSave();
+    for (int killAt = 1; killAt <= steps; ++killAt) {
+        SCOPED_TRACE(killAt);
+        prepare();
+        const QSet<QByteArray> before = test::contentsBelow(root());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveBatch batch;
+            int step = 0;
+            setSaveStepHookForTesting([&](std::string_view) {
+                if (++step == killAt)
+                    ::_exit(9);
+            });
+            try {
+                saveWithBackup(faultPlan(), &batch);
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+        expectNothingLost(before);
+        SaveBatch nextRun;
+        saveWithBackup(faultPlan(), &nextRun);
+        expectNothingLost(before);
+        EXPECT_EQ(test::temporariesBelow(root()), QStringList());
+    }
+}
+
+#endif
+
+// A batch removes a folder's stale temporaries at its first save there, not before every
+// save: the next batch (the next run) finds what was left after that.
+TEST_F(VersionedSave, ABatchRemovesStaleTemporariesOncePerFolder) {
+    const auto leaveStale = [this](const QString& name) {
+        test::writeBytes(pathOf(name), "left by a killed save");
+        return pathOf(name);
+    };
+    const QString first = leaveStale(u".norvast-00000000000000a1.tmp"_s);
+    test::writeBytes(pathOf(u"a.bas"_s), "a ' c\r\n");
+    test::writeBytes(pathOf(u"b.bas"_s), "b ' c\r\n");
+    const auto save = [this](const QString& name, const QByteArray& bytes, SaveBatch& batch) {
+        saveWithBackup(savePlanFor(QDir::toNativeSeparators(root() + u'/'), name, bytes, "x \r\n"),
+                       &batch);
+    };
+    {
+        SaveBatch batch;
+        save(u"a.bas"_s, "a ' c\r\n", batch);
+        EXPECT_FALSE(QFileInfo::exists(first));
+        const QString second = leaveStale(u".norvast-00000000000000b2.tmp"_s);
+        save(u"b.bas"_s, "b ' c\r\n", batch);
+        EXPECT_TRUE(QFileInfo::exists(second));
+    }
+    SaveBatch nextRun;
+    save(u"a.bas"_s, "x \r\n", nextRun);
+    EXPECT_EQ(test::temporariesBelow(root()), QStringList());
+    EXPECT_EQ(test::readBytes(pathOf(u"b.bas"_s)), "x \r\n");
+    EXPECT_EQ(test::readBytes(pathOf(u"backup/b.bas"_s)), "b ' c\r\n");
+}
 
 // A temporary file that a running save still holds is not taken away from it.
 TEST_F(VersionedSave, ATemporaryFileInUseIsLeftAlone) {
