@@ -25,8 +25,8 @@ QString noSuchEntry(const QString& path) {
     return QStringLiteral("The compound file holds no \"%1\"").arg(shownPath(path));
 }
 
-QString cannotAddEntry(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot add \"%1\" to the compound file: %2")
+QString cannotChangeEntry(const QString& path, const QString& reason) {
+    return QStringLiteral("Cannot change \"%1\" in the compound file: %2")
         .arg(shownPath(path), reason);
 }
 

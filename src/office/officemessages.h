@@ -9,7 +9,7 @@ namespace norvast::office::messages {
 QString notACompoundFile();
 QString damagedCompoundFile(const QString& detail);
 QString noSuchEntry(const QString& path);
-QString cannotAddEntry(const QString& path, const QString& reason);
+QString cannotChangeEntry(const QString& path, const QString& reason);
 QString damagedCompressedData(const QString& detail);
 QString notAVbaProject(const QString& storage);
 QString damagedVbaProject(const QString& detail);
