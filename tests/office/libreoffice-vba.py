@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Office documents with VBA projects, written and read by LibreOffice through UNO.
 
-    libreoffice-vba.py make FOLDER     writes FOLDER/lo.xlsm, lo.xls (LibreOffice's own VBA
-                                       export) and lo.docm (a Word document LibreOffice wrote,
-                                       given the project of a workbook: Writer exports none)
+    libreoffice-vba.py make FOLDER COPYSTORAGE
+        writes FOLDER/lo.xlsm and lo.xls (LibreOffice's own VBA export), and lo.docm, lo.pptm
+        and lo.doc: documents LibreOffice wrote, given the project of the workbook (Writer and
+        Impress export none), the .doc's through the test tool copystorage
     libreoffice-vba.py modules FILE    opens FILE and prints every module's text as
                                        LibreOffice imported it:  "== NAME" then its code lines
     libreoffice-vba.py expected        prints what `modules` must print for a converted file
@@ -126,40 +127,56 @@ def workbook_with_modules(desktop):
     return document
 
 
-def with_project(docx, project, docm):
-    """The Word document `docx` with the VBA project `project` as word/vbaProject.bin."""
-    with zipfile.ZipFile(docx) as source, zipfile.ZipFile(docm, "w", zipfile.ZIP_DEFLATED) as out:
+# What turns a document LibreOffice wrote into its macro-enabled form: the folder of its main
+# part, that part's content type before and after.
+MACRO_ENABLED = {
+    "docm": ("word", "document.xml",
+             b"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+             b"application/vnd.ms-word.document.macroEnabled.main+xml"),
+    "pptm": ("ppt", "presentation.xml",
+             b"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
+             b"application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml"),
+}
+
+
+def with_project(plain, project, kind, out):
+    """The package `plain` with the VBA project `project` beside its main part."""
+    folder, main, plain_type, macro_type = MACRO_ENABLED[kind]
+    with zipfile.ZipFile(plain) as source, zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as target:
         for item in source.infolist():
             data = source.read(item.filename)
             if item.filename == "[Content_Types].xml":
-                data = data.replace(
-                    b"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
-                    b"application/vnd.ms-word.document.macroEnabled.main+xml")
-                data = data.replace(
+                data = data.replace(plain_type, macro_type).replace(
                     b"</Types>",
-                    b'<Override PartName="/word/vbaProject.bin" '
-                    b'ContentType="application/vnd.ms-office.vbaProject"/></Types>')
-            elif item.filename == "word/_rels/document.xml.rels":
+                    b'<Override PartName="/%s/vbaProject.bin" '
+                    b'ContentType="application/vnd.ms-office.vbaProject"/></Types>' % folder.encode())
+            elif item.filename == "%s/_rels/%s.rels" % (folder, main):
                 data = data.replace(
                     b"</Relationships>",
                     b'<Relationship Id="rIdVba" Type="http://schemas.microsoft.com/office/2006/'
                     b'relationships/vbaProject" Target="vbaProject.bin"/></Relationships>')
-            out.writestr(item, data)
-        out.writestr("word/vbaProject.bin", project)
+            target.writestr(item, data)
+        target.writestr(folder + "/vbaProject.bin", project)
 
 
-def make(folder):
+def make(folder, copystorage):
     os.makedirs(folder, exist_ok=True)
+    plain = {name: os.path.join(folder, "plain." + name) for name in ("docx", "pptx", "doc")}
     with libreoffice() as desktop:
         store(workbook_with_modules(desktop), os.path.join(folder, "lo.xlsm"),
               "Calc MS Excel 2007 VBA XML")
         store(workbook_with_modules(desktop), os.path.join(folder, "lo.xls"), "MS Excel 97")
-        docx = os.path.join(folder, "lo-plain.docx")
-        store(new_document(desktop, "swriter"), docx, "MS Word 2007 XML")
+        store(new_document(desktop, "swriter"), plain["docx"], "MS Word 2007 XML")
+        store(new_document(desktop, "simpress"), plain["pptx"], "Impress MS PowerPoint 2007 XML")
+        store(new_document(desktop, "swriter"), plain["doc"], "MS Word 97")
     with zipfile.ZipFile(os.path.join(folder, "lo.xlsm")) as workbook:
         project = workbook.read("xl/vbaProject.bin")
-    with_project(docx, project, os.path.join(folder, "lo.docm"))
-    os.remove(docx)
+    with_project(plain["docx"], project, "docm", os.path.join(folder, "lo.docm"))
+    with_project(plain["pptx"], project, "pptm", os.path.join(folder, "lo.pptm"))
+    subprocess.run([copystorage, os.path.join(folder, "lo.xls"), "_VBA_PROJECT_CUR", plain["doc"],
+                    "Macros", os.path.join(folder, "lo.doc")], check=True)
+    for path in plain.values():
+        os.remove(path)
 
 
 def modules(path):
@@ -196,8 +213,8 @@ def expected():
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "make":
-        make(sys.argv[2])
+    if len(sys.argv) == 4 and sys.argv[1] == "make":
+        make(sys.argv[2], sys.argv[3])
     elif len(sys.argv) == 3 and sys.argv[1] == "modules":
         modules(sys.argv[2])
     elif len(sys.argv) == 2 and sys.argv[1] == "expected":
