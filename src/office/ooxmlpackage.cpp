@@ -4,6 +4,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -41,9 +42,16 @@ struct OpenedZip {
 OpenedZip openZip(QByteArrayView bytes, bool writable) {
     zip_error_t error;
     zip_error_init(&error);
-    SourceHandle source(
-        zip_source_buffer_create(bytes.data(), zip_uint64_t(bytes.size()), 0, &error));
+    // The source owns a copy: when libzip writes into a buffer source it may hand the original
+    // buffer's memory to the written archive and free it later, which it must then own.
+    void* copy = std::malloc(size_t(std::max<qsizetype>(bytes.size(), 1)));
+    if (copy == nullptr)
+        throw std::bad_alloc();
+    if (!bytes.isEmpty())
+        std::memcpy(copy, bytes.data(), size_t(bytes.size()));
+    SourceHandle source(zip_source_buffer_create(copy, zip_uint64_t(bytes.size()), 1, &error));
     if (!source) {
+        std::free(copy);
         const QString reason = zipError(&error);
         zip_error_fini(&error);
         throw Exception(malformed(reason));
@@ -143,10 +151,17 @@ QByteArray OoxmlPackage::rewritten(const std::map<QString, QByteArray>& replaced
             std::free(copy);
             throw Exception(malformed(zipError(zip_get_error(archive))));
         }
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const bool dated = zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 &&
+                           (stat.valid & ZIP_STAT_MTIME) != 0;
         if (zip_file_replace(archive, zip_uint64_t(index), data, 0) < 0) {
             zip_source_free(data);
             throw Exception(malformed(zipError(zip_get_error(archive))));
         }
+        // The part keeps its time: the same conversion gives the same bytes.
+        if (dated)
+            zip_file_set_mtime(archive, zip_uint64_t(index), stat.mtime, 0);
         zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
     }
     for (const QString& name : removed) {

@@ -21,7 +21,8 @@ vba expected >"$work/expected"
 failures=0
 fail() { echo "libreoffice-test: $*" >&2; failures=$((failures + 1)); }
 
-# Every zip member but the project, copied raw: the local header and the compressed bytes.
+# Every zip member but the project, in order, with its compressed bytes (libzip writes the local
+# headers anew: sizes in place of a data descriptor).
 raw_members() {
     "$python" - "$1" <<'PY'
 import sys, zipfile, hashlib
@@ -34,8 +35,9 @@ with zipfile.ZipFile(sys.argv[1]) as z:
         start = info.header_offset
         name_length = int.from_bytes(data[start + 26:start + 28], "little")
         extra_length = int.from_bytes(data[start + 28:start + 30], "little")
-        end = start + 30 + name_length + extra_length + info.compress_size
-        print(info.filename, hashlib.sha256(data[start:end]).hexdigest())
+        begin = start + 30 + name_length + extra_length
+        print(info.filename, info.compress_type,
+              hashlib.sha256(data[begin:begin + info.compress_size]).hexdigest())
 PY
 }
 
@@ -70,7 +72,7 @@ for kind in xlsm xls docm doc pptm; do
     "$cli" --check "Book.$kind" >/dev/null 2>&1 || status=$?
     [[ $status == 0 ]] || fail "$kind: comments left after --in-place"
     if [[ $kind == *m ]]; then
-        diff <(raw_members "backup/Book.$kind") <(raw_members "Book.$kind") >/dev/null ||
+        diff <(raw_members "backup/Book.$kind") <(raw_members "Book.$kind") >&2 ||
             fail "$kind: zip members other than the project changed"
     fi
 
