@@ -13,7 +13,8 @@ runs=${2:-5}
 cli=$build/src/norvast-cli
 corpus_tool=$build/bench/norvast-cli-corpus
 copy_tool=$build/bench/norvast-durable-copy
-for tool in "$cli" "$corpus_tool" "$copy_tool"; do
+office_tool=$build/bench/norvast-office-corpus
+for tool in "$cli" "$corpus_tool" "$copy_tool" "$office_tool"; do
     [[ -x $tool ]] || { echo "missing $tool: build it first" >&2; exit 2; }
 done
 
@@ -34,6 +35,8 @@ long_name=$(printf 'a%.0s' $(seq 59))
 for i in $(seq -w 1 500); do
     printf "x = 1 ' c\r\n" >"$work/long-names/${long_name}00$i.bas"
 done
+# A workbook whose VBA project holds 40 modules, 15,000 lines, with compiled caches.
+"$office_tool" "$work/Book.xlsm" 40 15000 >/dev/null
 sync
 folders=$(cd "$work/corpus" && ls)
 
@@ -82,6 +85,13 @@ alt "--diff corpus / --check corpus" \
 alt "--in-place / durable byte copy (fresh copies)" \
     "rm -rf '$work/a' && cp -r '$work/corpus' '$work/a' && $(by_code_page "" "$work/a" --in-place --quiet)" \
     "rm -rf '$work/b' && cp -r '$work/corpus' '$work/b' && find '$work/b' -type f -print0 | sort -z | xargs -0 -n 25 -P 8 '$copy_tool'"
+# The whole workbook through the save, against taking it apart and zipping it again (what a
+# script that edits the project part with unzip and zip does), each on a fresh copy.
+if command -v zip >/dev/null && command -v unzip >/dev/null; then
+    alt "--in-place workbook, 40 modules / unzip+zip" \
+        "rm -rf '$work/x' && mkdir '$work/x' && cp '$work/Book.xlsm' '$work/x/' && '$cli' --in-place --quiet '$work/x/Book.xlsm'" \
+        "rm -rf '$work/y' && mkdir -p '$work/y/parts' && cp '$work/Book.xlsm' '$work/y/' && cd '$work/y/parts' && unzip -q ../Book.xlsm && zip -q -X -r ../Book.new.xlsm ."
+fi
 if command -v taskset >/dev/null && (($(nproc) > 1)); then
     alt "--check: 1 core / all cores" \
         "$(by_code_page "taskset -c 0" "$work/corpus" --check)" \

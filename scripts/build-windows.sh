@@ -4,7 +4,8 @@
 #   --window   also the window (norvast.exe) and a zip that runs on Windows without Qt
 #   --deps     only the cross-built Qt and GoogleTest
 # Qt for Windows is built from Debian's own qt6-base source package, the version of the host's
-# Qt tools; it and GoogleTest are kept in $NORVAST_WINDOWS_CACHE (default
+# Qt tools, and libzip (with zlib inside it) from Debian's libzip and zlib source packages, the
+# versions of the host's; they and GoogleTest are kept in $NORVAST_WINDOWS_CACHE (default
 # /var/cache/norvast/windows), one folder per version and options, and built when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -118,6 +119,61 @@ build_gtest() {
     touch "$gtest_prefix/.complete"
 }
 
+# --- libzip from Debian's libzip source package, with zlib from Debian's zlib linked in -------
+libzip_package_version=$(dpkg-query -W -f='${Version}' libzip-dev)  # e.g. 1.7.3-1+b1
+zlib_package_version=$(dpkg-query -W -f='${Version}' zlib1g-dev)    # e.g. 1:1.2.13.dfsg-1
+libzip_version=${libzip_package_version%%-*}
+libzip_prefix=$cache/libzip-$libzip_version-$(key_of "$libzip_package_version" \
+    "$zlib_package_version" "$compiler_version")
+
+# Unpacks a Debian source package once into $cache/source/NAME-VERSION; prints its folder.
+fetch_source() {
+    local package=$1 version=$2
+    local src=$cache/source/$package-${version//:/_}
+    mkdir -p "$cache/source"
+    if [[ ! -f $src/.complete ]]; then
+        log "fetching and unpacking $package $version source"
+        rm -rf "$src" && mkdir -p "$src"
+        (cd "$src" && apt-get source -qq "$package=$version" >/dev/null) || {
+            echo "build-windows: apt-get source $package failed; is there a deb-src entry for bookworm?" >&2
+            exit 1
+        }
+        touch "$src/.complete"
+    fi
+    find "$src" -mindepth 1 -maxdepth 1 -type d | head -1
+}
+
+build_libzip() {
+    local zlib_source libzip_source work=$libzip_prefix.build
+    # The binary package's version may carry a rebuild suffix (+b1) the source does not.
+    zlib_source=$(fetch_source zlib "${zlib_package_version%+b*}")
+    libzip_source=$(fetch_source libzip "${libzip_package_version%+b*}")
+    log "building libzip $libzip_version for Windows"
+    rm -rf "$work" "$libzip_prefix"
+    # zlib only as a static library inside libzip's DLL: one DLL more to ship, not two.
+    cmake -S "$zlib_source" -B "$work/zlib" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/zlib-prefix" >/dev/null
+    cmake --build "$work/zlib" --parallel "$jobs" --target zlibstatic >/dev/null
+    mkdir -p "$work/zlib-prefix/lib" "$work/zlib-prefix/include"
+    cp "$work/zlib/libzlibstatic.a" "$work/zlib-prefix/lib/"
+    cp "$work/zlib/zconf.h" "$zlib_source/zlib.h" "$work/zlib-prefix/include/"
+    cmake -S "$libzip_source" -B "$work/libzip" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$libzip_prefix" \
+        -DBUILD_SHARED_LIBS=ON -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+        -DBUILD_DOC=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+        -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+        -DENABLE_WINDOWS_CRYPTO=OFF \
+        -DZLIB_INCLUDE_DIR="$work/zlib-prefix/include" \
+        -DZLIB_LIBRARY="$work/zlib-prefix/lib/libzlibstatic.a" >"$work.configure.log" 2>&1 || {
+        tail -40 "$work.configure.log" >&2
+        exit 1
+    }
+    cmake --build "$work/libzip" --parallel "$jobs" >"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
+    cmake --install "$work/libzip" >>"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
+    rm -rf "$work" "$work.configure.log" "$work.log"
+    touch "$libzip_prefix/.complete"
+}
+
 # One build of each cached library at a time; runs that find it built do not wait for others.
 build_once() {
     local prefix=$1 build=$2
@@ -129,6 +185,7 @@ build_once() {
 }
 build_once "$qt_prefix" build_qt
 build_once "$gtest_prefix" build_gtest
+build_once "$libzip_prefix" build_libzip
 ((deps_only)) && exit 0
 
 # --- Norvast ----------------------------------------------------------------------------------
@@ -141,8 +198,8 @@ else
 fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DNORVAST_WINDOWS_PREFIXES="$qt_prefix;$gtest_prefix" \
-    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix" \
+    -DNORVAST_WINDOWS_PREFIXES="$qt_prefix;$gtest_prefix;$libzip_prefix" \
+    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix;$libzip_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/$build_dir/wine-run.sh" \
     "${norvast_window[@]}" >/dev/null
@@ -150,7 +207,7 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # How the tests start a Windows program: wine in a prefix of the cache, finding the Qt and
 # mingw runtime DLLs on its PATH. Output goes to pipes or files (wine writing to /dev/null is
 # many times slower).
-wine_path=$(printf 'Z:%s;' "$qt_prefix/bin" "${mingw_runtime[@]}" | tr / '\\')
+wine_path=$(printf 'Z:%s;' "$qt_prefix/bin" "$libzip_prefix/bin" "${mingw_runtime[@]}" | tr / '\\')
 cat >"$build_dir/wine-env.sh" <<ENV
 export WINEPREFIX='$cache/wineprefix'
 export WINEDEBUG=-all
@@ -172,7 +229,7 @@ if ((window)); then
     rm -rf "$dist" "$dist.zip"
     mkdir -p "$dist/platforms" "$dist/styles"
     cp "$build_dir/src/norvast.exe" "$build_dir/src/norvast-cli.exe" \
-        "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$dist/"
+        "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$libzip_prefix"/bin/libzip.dll "$dist/"
     cp "$qt_prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
     cp "$qt_prefix"/plugins/styles/*.dll "$dist/styles/" 2>/dev/null || rmdir "$dist/styles"
     for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do

@@ -10,6 +10,7 @@ packages=(
     libgtest-dev googletest          # the build includes the tests
     fonts-nanum                      # Hangul glyphs for the Korean captions
     libuchardet-dev                  # the window's hint at a file's likely code page
+    libzip-dev                       # Office Open XML documents (zip) with VBA projects
     qt6-translations-l10n            # Qt's own texts (dialogs, menus) in the system's language
 )
 

@@ -16,6 +16,7 @@ packages=(
     zsh fish                         # syntax checks of the zsh and fish completions
     lintian dpkg-dev file man-db     # the Debian package: built, checked, installed
     git patch                        # --diff applied by both
+    libreoffice-calc-nogui libreoffice-writer-nogui python3-uno  # opens converted Office documents
 )
 
 missing=()

@@ -110,6 +110,18 @@ QString linkOutOfProject(const QString& named, const QString& target) {
         .arg(messages::printablePath(named), messages::printablePath(target));
 }
 
+QString signedVbaProject() {
+    return QStringLiteral(
+        "Its VBA project is signed, and removing comments would break the signature; "
+        "--drop-signature converts it and removes the signature");
+}
+
+QString vbaSignatureDropped() {
+    return QStringLiteral(
+        "The signature of its VBA project was removed (--drop-signature); sign it again "
+        "where it has to be trusted");
+}
+
 QString unknownSingleDashOption(const QString& word) {
     return QStringLiteral("Unknown option '%1'; put -- before names that start with -")
         .arg(messages::printableText(word));

@@ -36,5 +36,7 @@ QString unknownSingleDashOption(const QString& word);
 QString outputToStandardOutput();
 QString formatNeedsCheck();
 QString unknownFormat(const QString& format, const QStringList& formats);
+QString signedVbaProject();
+QString vbaSignatureDropped();
 
 }  // namespace norvast::climessages

@@ -49,6 +49,14 @@ const QString kEpilogue = QStringLiteral(
     "  Failures go to standard error as \"norvast-cli: PATH: MESSAGE\" and the other files\n"
     "  go on; the modes end with a summary line on standard error.\n"
     "\n"
+    "Office documents:\n"
+    "  A named Office document with a VBA project (.xlsm .xlam .xls .docm .dotm .doc .pptm\n"
+    "  ...) has each module converted in the project's code page; --check prints\n"
+    "  FILE:MODULE:LINE:COLUMN: COMMENT, --diff one patch per module (for reading: it does\n"
+    "  not apply to the document), --in-place and --output write the whole document with\n"
+    "  nothing else changed. Folder walks take only Visual Basic sources: name documents to\n"
+    "  convert them. A signed project is refused unless --drop-signature is given.\n"
+    "\n"
     "Backups:\n"
     "  After a save, the original bytes of NAME are in backup/NAME beside it. An older\n"
     "  backup/NAME with other bytes is kept first as backup/NAME.~N~ (N = 1, 2, ...), so no\n"
@@ -105,9 +113,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
         if (!spec.builtIn)
             parser.addOption(QCommandLineOption(spec.name, spec.description, spec.valueName));
     }
-    parser.addPositionalArgument(QStringLiteral("PATH"),
-                                 QStringLiteral("Files, folders, .vbp projects, or -."),
-                                 QStringLiteral("[PATH...]"));
+    parser.addPositionalArgument(
+        QStringLiteral("PATH"),
+        QStringLiteral("Files, folders, .vbp projects, Office documents, or -."),
+        QStringLiteral("[PATH...]"));
 
     ParsedCommandLine parsed;
     auto fail = [&parsed](const QString& message) {
@@ -178,6 +187,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
     }
     options.paths = parser.positionalArguments();
     options.quiet = parser.isSet(kQuiet);
+    options.dropSignature = parser.isSet(kDropSignature);
     if (options.paths.isEmpty() && standardInputIsTerminal) {
         parsed.errorMessage = climessages::noInput();
         parsed.usage = usageLine(parser);

@@ -28,6 +28,9 @@ struct CliOptions {
     QStringList excludes;         // globs: copied unconverted with --output, else skipped
     bool quiet = false;           // nothing on standard output and no summary; failures still
     CheckFormat checkFormat = CheckFormat::Text;
+    // An Office document with a signed VBA project is converted without its signature rather
+    // than refused.
+    bool dropSignature = false;
 };
 
 // What the command line asks for: either a run, or text to print and an exit code (help,

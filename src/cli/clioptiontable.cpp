@@ -81,6 +81,10 @@ const std::vector<CliOptionSpec>& cliOptionSpecs() {
          .valueName = QStringLiteral("PATTERN"),
          .value = OptionValue::Text,
          .repeatable = true},
+        {.name = kDropSignature,
+         .description =
+             QStringLiteral("Convert Office documents whose VBA project is signed, removing the "
+                            "signature (a change would break it); without it they are refused.")},
     };
     return kSpecs;
 }

@@ -10,6 +10,7 @@
 #include "cli/exitcodes.h"
 #include "cli/filepatch.h"
 #include "cli/inputlist.h"
+#include "cli/officeconversion.h"
 #include "cli/orderedrun.h"
 #include "cli/outputrun.h"
 #include "cli/versionlisting.h"
@@ -45,6 +46,7 @@ struct Outcome {
     RunResult run;
     bool written = false;
     QByteArray output;  // for standard output: the converted text, a --check line or a diff
+    QString note;       // what the user should know of a file handled without a failure
 };
 
 // The file's folder and name as the window's open dialog would give them: an absolute path in
@@ -173,14 +175,18 @@ private:
 
     void convert(const CliInput& input, WorkerCodePages& codePages, Outcome& outcome) const {
         SplitPath chosen;
-        QByteArray bytes;
+        InputContent content;
         if (input.isStandardInput()) {
-            bytes = standardInput_;
-            requireText(bytes, QString());
+            content = inputContentOf(standardInput_);
         } else {
             chosen = chosenPath(input.filePath);
-            bytes = readSourceBytes(LoadPath(chosen.folder, chosen.name));
+            content = readInputContent(LoadPath(chosen.folder, chosen.name));
         }
+        if (content.document) {
+            convertDocument(input, chosen, content, outcome);
+            return;
+        }
+        const QByteArray& bytes = content.bytes;
         if (mode_.report != nullptr) {
             outcome.output = changeReport(*mode_.report, input, bytes, codePages, outcome.run);
             return;
@@ -195,18 +201,55 @@ private:
         }
         if (mode_.printsToOutput)
             outcome.output = saved.converted;
-        if (mode_.writesFiles && !saved.kept()) {
-            const SaveReport save = saveWithBackup(
-                savePlanFor(chosen.folder, chosen.name, bytes, saved.converted), &saves_);
-            outcome.written = true;
-            // What was read is the backup: other bytes on disk came after the read.
-            const QString changedBy = !save.changedDuringSaveKeptAs.isEmpty()
-                                          ? save.changedDuringSaveKeptAs
-                                          : save.otherBytesKeptAs;
-            if (!changedBy.isEmpty())
-                throw Exception(
-                    climessages::changedWhileConverted(messages::absolutePath(changedBy)));
+        if (mode_.writesFiles && !saved.kept())
+            save(chosen, bytes, saved.converted, outcome);
+    }
+
+    void save(const SplitPath& chosen, const QByteArray& bytes, const QByteArray& converted,
+              Outcome& outcome) const {
+        const SaveReport save =
+            saveWithBackup(savePlanFor(chosen.folder, chosen.name, bytes, converted), &saves_);
+        outcome.written = true;
+        // What was read is the backup: other bytes on disk came after the read.
+        const QString changedBy = !save.changedDuringSaveKeptAs.isEmpty()
+                                      ? save.changedDuringSaveKeptAs
+                                      : save.otherBytesKeptAs;
+        if (!changedBy.isEmpty())
+            throw Exception(climessages::changedWhileConverted(messages::absolutePath(changedBy)));
+    }
+
+    // An Office document: its modules are converted, each reported under FILE:MODULE, and what
+    // is written or printed as the converted file is the whole document.
+    void convertDocument(const CliInput& input, const SplitPath& chosen,
+                         const InputContent& content, Outcome& outcome) const {
+        const OfficeConversion conversion = convertModules(*content.document, codePage_.number());
+        outcome.run = conversion.run;
+        const bool changes = conversion.run.linesChanged > 0;
+        if (mode_.report != nullptr) {
+            outcome.output =
+                mode_.mode == CliMode::Check
+                    ? officeCheckReport(input.displayPath, options_.checkFormat, conversion)
+                    : officeUtf8Diff(input.displayPath, conversion);
+            return;
         }
+        if (mode_.printsPatch) {
+            outcome.output = officePatch(input.displayPath, conversion);
+            return;
+        }
+        if (!changes) {
+            if (mode_.printsToOutput)
+                outcome.output = content.bytes;
+            return;
+        }
+        bool signatureDropped = false;
+        const QByteArray converted =
+            savedDocument(*content.document, conversion, options_.dropSignature, signatureDropped);
+        if (signatureDropped)
+            outcome.note = climessages::vbaSignatureDropped();
+        if (mode_.printsToOutput)
+            outcome.output = converted;
+        if (mode_.writesFiles)
+            save(chosen, content.bytes, converted, outcome);
     }
 
     // On the file's bytes, text is decoded only where it is shown.
@@ -266,6 +309,8 @@ private:
                 return;
             }
         }
+        if (!outcome.note.isEmpty() && !options_.quiet)
+            report_.failure(input.displayPath, outcome.note);
         if (!outcome.failure.isEmpty()) {
             report_.failure(input.displayPath, outcome.failure);
             ++totals_.failures;

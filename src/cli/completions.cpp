@@ -19,7 +19,7 @@ QString firstSentence(const QString& description) {
 
 // The extensions a PATH may end in: the sources a folder walk takes, and projects.
 QStringList pathSuffixes() {
-    return moduleSuffixes() + QStringList{QStringLiteral("vbp")};
+    return moduleSuffixes() + QStringList{QStringLiteral("vbp")} + officeDocumentSuffixes();
 }
 
 QByteArray bashWords(const QStringList& words) {

@@ -26,6 +26,17 @@ const QStringList& moduleSuffixes() {
     return kSuffixes;
 }
 
+const QStringList& officeDocumentSuffixes() {
+    static const QStringList kSuffixes = {
+        QStringLiteral("xlsm"), QStringLiteral("xlam"), QStringLiteral("xltm"),
+        QStringLiteral("xls"),  QStringLiteral("xla"),  QStringLiteral("xlt"),
+        QStringLiteral("docm"), QStringLiteral("dotm"), QStringLiteral("doc"),
+        QStringLiteral("dot"),  QStringLiteral("pptm"), QStringLiteral("potm"),
+        QStringLiteral("ppam"),
+    };
+    return kSuffixes;
+}
+
 bool isModuleFile(const QFileInfo& info) {
     return moduleSuffixes().contains(info.suffix(), Qt::CaseInsensitive);
 }

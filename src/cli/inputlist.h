@@ -40,6 +40,10 @@ void collectInputs(const QStringList& paths, const CodePage& codePage,
 // The six source extensions a folder walk converts: .bas .frm .cls .ctl .pag .dob, any case.
 const QStringList& moduleSuffixes();  // in lower case, without the dot
 bool isModuleFile(const QFileInfo& info);
+// The Office documents that may hold a VBA project in a form norvast-cli converts. A folder
+// walk leaves them alone (a tree of sources may hold documents nobody meant to rewrite); a
+// PATH may name them, and the shell completions offer them.
+const QStringList& officeDocumentSuffixes();  // in lower case, without the dot
 // What a project may name as a source: the six and designers (.dsr).
 bool isProjectSource(const QString& path);
 bool isProjectFile(const QString& path);  // a .vbp

@@ -7,6 +7,7 @@
 #include "cli/clirun.h"
 #include "cli/excludepatterns.h"
 #include "cli/exitcodes.h"
+#include "cli/officeconversion.h"
 #include "cli/orderedrun.h"
 #include "cli/outputtree.h"
 #include "convert/savedbytes.h"
@@ -30,6 +31,7 @@ namespace {
 
 struct FileOutcome {
     QString failure;
+    QString note;  // what the user should know of a file copied without a failure
     RunResult run;
 };
 
@@ -175,12 +177,25 @@ private:
                 if (!workerCodePage)
                     workerCodePage.emplace(codePage_);
                 const CodePage& codePage = *workerCodePage;
-                bytes = readSourceBytes(file.source);
+                InputContent content = readInputContent(file.source);
+                bytes = std::move(content.bytes);
                 // As --in-place writes it, and a file it keeps keeps its bytes.
-                SavedBytes saved = savedBytes(bytes, codePage);
-                outcome.run = saved.run;
-                if (!saved.kept())
-                    bytes = std::move(saved.converted);
+                if (content.document) {
+                    const OfficeConversion conversion =
+                        convertModules(*content.document, codePage_);
+                    outcome.run = conversion.run;
+                    bool signatureDropped = false;
+                    if (conversion.run.linesChanged > 0)
+                        bytes = savedDocument(*content.document, conversion, options_.dropSignature,
+                                              signatureDropped);
+                    if (signatureDropped)
+                        outcome.note = climessages::vbaSignatureDropped();
+                } else {
+                    SavedBytes saved = savedBytes(bytes, codePage);
+                    outcome.run = saved.run;
+                    if (!saved.kept())
+                        bytes = std::move(saved.converted);
+                }
             } else {
                 const std::optional<QByteArray> read = readExistingFile(file.source);
                 if (!read)
@@ -218,6 +233,8 @@ private:
 
     // Runs on the main thread, in input order.
     void record(const OutputFile& file, const FileOutcome& outcome) {
+        if (!outcome.note.isEmpty() && !options_.quiet)
+            report_.failure(file.displayPath, outcome.note);
         if (!outcome.failure.isEmpty()) {
             fail(file.displayPath, outcome.failure);
             return;

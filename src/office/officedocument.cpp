@@ -1,0 +1,215 @@
+#include "office/officedocument.h"
+
+#include "office/ooxmlpackage.h"
+#include "platform/exception.h"
+
+#include <QRegularExpression>
+
+#include <map>
+
+namespace norvast::office {
+
+namespace {
+
+const QString kContentTypes = QStringLiteral("[Content_Types].xml");
+const QString kProjectType = QStringLiteral("application/vnd.ms-office.vbaProject");
+const QString kSignatureTypePrefix =
+    QStringLiteral("application/vnd.ms-office.vbaProjectSignature");
+
+// Where the Office applications put the project when [Content_Types].xml does not say.
+const QStringList kKnownProjectParts = {
+    QStringLiteral("xl/vbaProject.bin"),
+    QStringLiteral("word/vbaProject.bin"),
+    QStringLiteral("ppt/vbaProject.bin"),
+};
+
+// The storages of binary Office files that hold the project: Excel's, then Word's.
+const QStringList kProjectStorages = {QStringLiteral("_VBA_PROJECT_CUR"), QStringLiteral("Macros")};
+
+// An <Override PartName="/..." ContentType="..."/> of [Content_Types].xml, either order.
+struct Override {
+    QString element;  // the element's text, as it stands
+    QString part;     // the zip member, without the leading '/'
+    QString contentType;
+};
+
+QString attribute(const QString& element, const QString& name) {
+    const QRegularExpression pattern(
+        QStringLiteral("\\b%1\\s*=\\s*(\"([^\"]*)\"|'([^']*)')").arg(name));
+    const QRegularExpressionMatch match = pattern.match(element);
+    if (!match.hasMatch())
+        return {};
+    return match.captured(2).isNull() ? match.captured(3) : match.captured(2);
+}
+
+std::vector<Override> overridesOf(const QString& contentTypes) {
+    static const QRegularExpression pattern(QStringLiteral("<Override\\b[^>]*>"));
+    std::vector<Override> overrides;
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(contentTypes)) {
+        Override entry{match.captured(), attribute(match.captured(), QStringLiteral("PartName")),
+                       attribute(match.captured(), QStringLiteral("ContentType"))};
+        if (entry.part.startsWith(u'/'))
+            entry.part.remove(0, 1);
+        overrides.push_back(std::move(entry));
+    }
+    return overrides;
+}
+
+// Part names compare case-insensitively in a package, as in its content types.
+QString memberNamed(const QStringList& members, const QString& part) {
+    for (const QString& member : members) {
+        if (member.compare(part, Qt::CaseInsensitive) == 0)
+            return member;
+    }
+    return {};
+}
+
+QString folderOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+// The relationships part of `part`: "xl/_rels/vbaProject.bin.rels" for "xl/vbaProject.bin".
+QString relationshipsOf(const QString& part) {
+    return folderOf(part) + QStringLiteral("_rels/") + part.mid(folderOf(part).size()) +
+           QStringLiteral(".rels");
+}
+
+// [Content_Types].xml without the overrides of `removed`, every other byte as it was.
+QByteArray withoutOverrides(const QByteArray& contentTypes, const QStringList& removed) {
+    QString text = QString::fromUtf8(contentTypes);
+    for (const Override& entry : overridesOf(text)) {
+        if (!memberNamed(removed, entry.part).isEmpty())
+            text.remove(text.indexOf(entry.element), entry.element.size());
+    }
+    return text.toUtf8();
+}
+
+// The relationships of the project without those that lead to `removed` (targets are relative
+// to the project's folder); nothing when none is left.
+QByteArray withoutRelationships(const QByteArray& relationships, const QString& folder,
+                                const QStringList& removed, bool& emptied) {
+    static const QRegularExpression pattern(QStringLiteral("<Relationship\\b[^>]*>"));
+    QString text = QString::fromUtf8(relationships);
+    qsizetype kept = 0;
+    QStringList gone;
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(text)) {
+        QString target = attribute(match.captured(), QStringLiteral("Target"));
+        target = target.startsWith(u'/') ? target.mid(1) : folder + target;
+        if (memberNamed(removed, target).isEmpty())
+            ++kept;
+        else
+            gone.append(match.captured());
+    }
+    for (const QString& element : gone)
+        text.remove(text.indexOf(element), element.size());
+    emptied = kept == 0;
+    return text.toUtf8();
+}
+
+}  // namespace
+
+std::optional<OfficeDocument> OfficeDocument::find(QByteArrayView bytes) {
+    OfficeDocument document;
+    document.bytes_ = bytes.toByteArray();
+    if (bytes.startsWith("PK")) {
+        std::optional<OoxmlPackage> package;
+        try {
+            package = OoxmlPackage::parse(bytes);
+        } catch (const Exception&) {
+            return std::nullopt;  // no zip that holds a document
+        }
+        const QStringList members = package->partNames();
+        QString project;
+        if (const QString types = memberNamed(members, kContentTypes); !types.isEmpty()) {
+            for (const Override& entry : overridesOf(QString::fromUtf8(package->part(types)))) {
+                const QString member = memberNamed(members, entry.part);
+                if (member.isEmpty())
+                    continue;
+                if (entry.contentType == kProjectType && project.isEmpty())
+                    project = member;
+                else if (entry.contentType.startsWith(kSignatureTypePrefix))
+                    document.signatureParts_.append(member);
+            }
+        }
+        for (const QString& known : kKnownProjectParts) {
+            if (project.isEmpty())
+                project = memberNamed(members, known);
+        }
+        if (project.isEmpty())
+            return std::nullopt;
+        // Signature parts beside the project, named as Office names them, even when the
+        // content types miss them.
+        for (const QString& member : members) {
+            if (folderOf(member) == folderOf(project) &&
+                member.mid(folderOf(member).size())
+                    .startsWith(QStringLiteral("vbaProjectSignature"), Qt::CaseInsensitive) &&
+                !document.signatureParts_.contains(member))
+                document.signatureParts_.append(member);
+        }
+        document.isZip_ = true;
+        document.location_ = project;
+        document.project_ = readVbaProject(CompoundFile::parse(package->part(project)));
+        return document;
+    }
+
+    std::optional<CompoundFile> file;
+    try {
+        file = CompoundFile::parse(bytes);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+    for (const QString& storage : kProjectStorages) {
+        if (file->hasStorage(storage)) {
+            document.location_ = storage;
+            document.project_ = readVbaProject(*file, storage);
+            return document;
+        }
+    }
+    return std::nullopt;
+}
+
+bool OfficeDocument::isSigned() const {
+    return project_.isSigned || !signatureParts_.isEmpty();
+}
+
+QByteArray OfficeDocument::withSources(const std::vector<QByteArray>& sources,
+                                       bool dropSignature) const {
+    if (isSigned() && !dropSignature)
+        throw Exception(
+            QStringLiteral("The VBA project is signed; a change would break the signature"));
+    if (!isZip_) {
+        CompoundFile file = CompoundFile::parse(bytes_);
+        if (isSigned())
+            removeVbaSignature(file, location_);
+        writeVbaProject(file, location_, sources);
+        return file.serialize();
+    }
+
+    const OoxmlPackage package = OoxmlPackage::parse(bytes_);
+    CompoundFile project = CompoundFile::parse(package.part(location_));
+    if (project_.isSigned)
+        removeVbaSignature(project, QString());
+    writeVbaProject(project, QString(), sources);
+    std::map<QString, QByteArray> replaced{{location_, project.serialize()}};
+    QStringList removed;
+    if (dropSignature && !signatureParts_.isEmpty()) {
+        removed = signatureParts_;
+        const QStringList members = package.partNames();
+        if (const QString types = memberNamed(members, kContentTypes); !types.isEmpty())
+            replaced[types] = withoutOverrides(package.part(types), removed);
+        if (const QString rels = memberNamed(members, relationshipsOf(location_));
+            !rels.isEmpty()) {
+            bool emptied = false;
+            const QByteArray kept =
+                withoutRelationships(package.part(rels), folderOf(location_), removed, emptied);
+            if (emptied)
+                removed.append(rels);
+            else
+                replaced[rels] = kept;
+        }
+    }
+    return package.rewritten(replaced, removed);
+}
+
+}  // namespace norvast::office
