@@ -36,6 +36,7 @@ constexpr qsizetype kMinorVersion = 24, kMajorVersion = 26, kByteOrder = 28, kSe
 namespace entry {
 constexpr qsizetype kNameLength = 64, kType = 66, kColor = 67, kLeft = 68, kRight = 72, kChild = 76,
                     kStartSector = 116, kSize = 120;
+constexpr char kRed = 0;
 constexpr char kBlack = 1;
 }  // namespace entry
 
@@ -444,28 +445,32 @@ QByteArray CompoundFile::serialize() const {
     return out;
 }
 
-// A storage that changed gets a balanced tree of its entries, all black, which [MS-CFB]
-// allows; one that did not keeps the links and colours it was read with.
+// A storage that changed gets a balanced tree of its entries; one that did not keeps the links
+// and colours it was read with. Splitting at the middle fills every level but the last, so
+// black entries above and red ones on the last level make a valid red-black tree.
 void CompoundFile::writeTree(std::uint32_t storage, std::vector<QByteArray>& directory) const {
     const Entry& item = entries_[storage];
     if (!item.treeChanged)
         return;
     const auto& items = item.items;
+    int lastLevel = 0;
+    while ((qsizetype(2) << lastLevel) <= qsizetype(items.size()))
+        ++lastLevel;
     struct Range {
         qsizetype begin, end;
     };
-    const auto build = [&](auto&& self, Range range) -> std::uint32_t {
+    const auto build = [&](auto&& self, Range range, int level) -> std::uint32_t {
         if (range.begin >= range.end)
             return kNoEntry;
         const qsizetype middle = range.begin + (range.end - range.begin) / 2;
         const std::uint32_t id = items[std::size_t(middle)];
         QByteArray& raw = directory[id];
-        writeU32(raw, entry::kLeft, self(self, Range{range.begin, middle}));
-        writeU32(raw, entry::kRight, self(self, Range{middle + 1, range.end}));
-        raw[entry::kColor] = entry::kBlack;
+        writeU32(raw, entry::kLeft, self(self, Range{range.begin, middle}, level + 1));
+        writeU32(raw, entry::kRight, self(self, Range{middle + 1, range.end}, level + 1));
+        raw[entry::kColor] = level == lastLevel && level > 0 ? entry::kRed : entry::kBlack;
         return id;
     };
-    writeU32(directory[storage], entry::kChild, build(build, Range{0, qsizetype(items.size())}));
+    writeU32(directory[storage], entry::kChild, build(build, Range{0, qsizetype(items.size())}, 0));
 }
 
 std::uint32_t CompoundFile::findIn(std::uint32_t storage, const QString& name) const {

@@ -16,7 +16,7 @@ namespace norvast::office {
 // serialize() lays every stream out afresh (sectors, FAT, mini stream); the directory keeps
 // each entry at its place with its name, CLSID, state bits and times, and a storage whose
 // entries were neither added nor removed keeps its tree of entries and their colours. A
-// storage that changed gets a balanced tree of black entries.
+// storage that changed gets a balanced red-black tree.
 class CompoundFile {
 public:
     // An empty file, only the root storage; version 3 has 512-byte sectors, version 4 4,096.
