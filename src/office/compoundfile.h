@@ -52,7 +52,7 @@ private:
     std::uint32_t find(const QString& path) const;  // kNoEntry when absent
     std::uint32_t findIn(std::uint32_t storage, const QString& name) const;
     std::uint32_t existing(const QString& path) const;  // throws when absent
-    std::uint32_t newEntry(const QString& path, Kind kind);
+    std::uint32_t addEntry(const QString& path, Kind kind);
     void writeTree(std::uint32_t storage, std::vector<QByteArray>& directory) const;
 
     int majorVersion_ = 3;
