@@ -18,6 +18,9 @@ constexpr qsizetype kChunkDataSize = 4096;
 constexpr std::uint16_t kCompressedChunk = 0xB000;  // flag bit 15, signature 0b011 in 12-14
 constexpr std::uint16_t kRawChunkHeader = 0x3FFF;   // signature 0b011, size 4,095 + 3
 constexpr qsizetype kMinimumMatch = 3;
+// Six bytes can stand for a whole chunk; a stream of a few megabytes could ask for gigabytes.
+// No VBA module comes near this.
+constexpr qsizetype kMaximumDecompressed = qsizetype(256) << 20;
 
 [[noreturn]] void fail(const char* detail) {
     throw Exception(messages::damagedCompressedData(QString::fromLatin1(detail)));
@@ -143,8 +146,11 @@ void decompressTokens(QByteArrayView chunk, QByteArray& out) {
                 if (before + length > kChunkDataSize)
                     fail("a chunk holds more than 4096 bytes");
                 // Byte by byte: a copy may overlap what it writes.
+                const qsizetype to = out.size();
+                out.resize(to + length);
+                char* bytes = out.data();
                 for (qsizetype i = 0; i < length; ++i)
-                    out.append(out[out.size() - distance]);
+                    bytes[to + i] = bytes[to - distance + i];
             }
             if (out.size() - chunkStart > kChunkDataSize)
                 fail("a chunk holds more than 4096 bytes");
@@ -180,6 +186,8 @@ QByteArray decompressContainer(QByteArrayView container) {
     while (at < container.size()) {
         if (container.size() - at < 2)
             fail("a chunk header is cut off");
+        if (out.size() > kMaximumDecompressed - kChunkDataSize)
+            fail("it holds more than 256 MB");
         const std::uint16_t header = readU16(container, at);
         if ((header >> 12 & 0x7) != 0x3)
             fail("a chunk header has the wrong signature");
