@@ -27,7 +27,8 @@ QByteArray newHeader() {
 
 CompoundFile::CompoundFile(int majorVersion) : majorVersion_(majorVersion), header_(newHeader()) {
     if (majorVersion != 3 && majorVersion != 4)
-        damaged("an unknown version");
+        throw Exception(
+            messages::damagedCompoundFile(QStringLiteral("no version %1").arg(majorVersion)));
     Entry root;
     root.name = QStringLiteral("Root Entry");
     root.raw = cfb::newEntry(root.name, char(Kind::Root));

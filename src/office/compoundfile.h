@@ -26,14 +26,18 @@ public:
     QByteArray serialize() const;
 
     bool hasStream(const QString& path) const;
-    bool hasStorage(const QString& path) const;
-    QStringList children(
-        const QString& storagePath) const;  // names of the entries directly in it ("" = root)
-    QByteArray stream(const QString& path) const;
-    void setStream(const QString& path,
-                   QByteArray data);  // an existing stream, or a new one in an existing storage
+    bool hasStorage(const QString& path) const;  // "" is the root
+    // The names of the entries directly in a storage ("" = root), in CFB order: shorter names
+    // first, then by their upper-case form. Throws when there is no such storage.
+    QStringList children(const QString& storagePath) const;
+    QByteArray stream(const QString& path) const;  // throws when there is no such stream
+    // An existing stream, or a new one in an existing storage; throws when the storage is
+    // missing, a storage has the name, or the name is not one CFB allows (over 31 characters,
+    // or holding '/', '\\', ':' or '!').
+    void setStream(const QString& path, QByteArray data);
     void addStorage(const QString& path);  // a new, empty storage in an existing one
-    void remove(const QString& path);      // a stream, or a storage with all it holds
+    void remove(
+        const QString& path);  // a stream, or a storage with all it holds; throws when absent
 
     int majorVersion() const { return majorVersion_; }
 
