@@ -122,40 +122,43 @@ QByteArray compressChunk(const char* chunk, qsizetype size) {
     return tokens;
 }
 
+// Decodes one chunk's token sequences into the 4,096 bytes after `out`'s end, then trims `out`
+// to what they held.
 void decompressTokens(QByteArrayView chunk, QByteArray& out) {
     const qsizetype chunkStart = out.size();
+    out.resize(chunkStart + kChunkDataSize);
+    char* const data = out.data() + chunkStart;
+    qsizetype written = 0;
     qsizetype at = 0;
     while (at < chunk.size()) {
         const std::uint8_t flags = std::uint8_t(chunk[at++]);
         for (int bit = 0; bit < 8 && at < chunk.size(); ++bit) {
             if ((flags >> bit & 1) == 0) {
-                out.append(chunk[at++]);
-            } else {
-                if (chunk.size() - at < 2)
-                    fail("a copy token is cut off");
-                const std::uint16_t token = readU16(chunk, at);
-                at += 2;
-                const qsizetype before = out.size() - chunkStart;
-                if (before == 0)
-                    fail("a chunk starts with a copy token");
-                const int bits = offsetBits(before);
-                const qsizetype length = (token & (0xFFFF >> bits)) + kMinimumMatch;
-                const qsizetype distance = (token >> (16 - bits)) + 1;
-                if (distance > before)
-                    fail("a copy token reaches before its chunk");
-                if (before + length > kChunkDataSize)
+                if (written == kChunkDataSize)
                     fail("a chunk holds more than 4096 bytes");
-                // Byte by byte: a copy may overlap what it writes.
-                const qsizetype to = out.size();
-                out.resize(to + length);
-                char* bytes = out.data();
-                for (qsizetype i = 0; i < length; ++i)
-                    bytes[to + i] = bytes[to - distance + i];
+                data[written++] = chunk[at++];
+                continue;
             }
-            if (out.size() - chunkStart > kChunkDataSize)
+            if (chunk.size() - at < 2)
+                fail("a copy token is cut off");
+            const std::uint16_t token = readU16(chunk, at);
+            at += 2;
+            if (written == 0)
+                fail("a chunk starts with a copy token");
+            const int bits = offsetBits(written);
+            const qsizetype length = (token & (0xFFFF >> bits)) + kMinimumMatch;
+            const qsizetype distance = (token >> (16 - bits)) + 1;
+            if (distance > written)
+                fail("a copy token reaches before its chunk");
+            if (written + length > kChunkDataSize)
                 fail("a chunk holds more than 4096 bytes");
+            // Byte by byte: a copy may overlap what it writes.
+            for (qsizetype i = 0; i < length; ++i)
+                data[written + i] = data[written - distance + i];
+            written += length;
         }
     }
+    out.truncate(chunkStart + written);
 }
 
 }  // namespace
