@@ -16,7 +16,7 @@ namespace norvast::office {
 // serialize() lays every stream out afresh (sectors, FAT, mini stream); the directory keeps
 // each entry at its place with its name, CLSID, state bits and times, and a storage whose
 // entries were neither added nor removed keeps its tree of entries and their colours. A
-// storage that changed gets a balanced tree of black entries.
+// storage that changed gets a balanced red-black tree.
 class CompoundFile {
 public:
     // An empty file, only the root storage; version 3 has 512-byte sectors, version 4 4,096.
@@ -26,14 +26,18 @@ public:
     QByteArray serialize() const;
 
     bool hasStream(const QString& path) const;
-    bool hasStorage(const QString& path) const;
-    QStringList children(
-        const QString& storagePath) const;  // names of the entries directly in it ("" = root)
-    QByteArray stream(const QString& path) const;
-    void setStream(const QString& path,
-                   QByteArray data);  // an existing stream, or a new one in an existing storage
+    bool hasStorage(const QString& path) const;  // "" is the root
+    // The names of the entries directly in a storage ("" = root), in CFB order: shorter names
+    // first, then by their upper-case form. Throws when there is no such storage.
+    QStringList children(const QString& storagePath) const;
+    QByteArray stream(const QString& path) const;  // throws when there is no such stream
+    // An existing stream, or a new one in an existing storage; throws when the storage is
+    // missing, a storage has the name, or the name is not one CFB allows (over 31 characters,
+    // or holding '/', '\\', ':' or '!').
+    void setStream(const QString& path, QByteArray data);
     void addStorage(const QString& path);  // a new, empty storage in an existing one
-    void remove(const QString& path);      // a stream, or a storage with all it holds
+    void remove(
+        const QString& path);  // a stream, or a storage with all it holds; throws when absent
 
     int majorVersion() const { return majorVersion_; }
 
@@ -52,7 +56,7 @@ private:
     std::uint32_t find(const QString& path) const;  // kNoEntry when absent
     std::uint32_t findIn(std::uint32_t storage, const QString& name) const;
     std::uint32_t existing(const QString& path) const;  // throws when absent
-    std::uint32_t newEntry(const QString& path, Kind kind);
+    std::uint32_t addEntry(const QString& path, Kind kind);
     void writeTree(std::uint32_t storage, std::vector<QByteArray>& directory) const;
 
     int majorVersion_ = 3;

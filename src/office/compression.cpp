@@ -18,6 +18,9 @@ constexpr qsizetype kChunkDataSize = 4096;
 constexpr std::uint16_t kCompressedChunk = 0xB000;  // flag bit 15, signature 0b011 in 12-14
 constexpr std::uint16_t kRawChunkHeader = 0x3FFF;   // signature 0b011, size 4,095 + 3
 constexpr qsizetype kMinimumMatch = 3;
+// Six bytes can stand for a whole chunk; a stream of a few megabytes could ask for gigabytes.
+// No VBA module comes near this.
+constexpr qsizetype kMaximumDecompressed = qsizetype(256) << 20;
 
 [[noreturn]] void fail(const char* detail) {
     throw Exception(messages::damagedCompressedData(QString::fromLatin1(detail)));
@@ -119,37 +122,43 @@ QByteArray compressChunk(const char* chunk, qsizetype size) {
     return tokens;
 }
 
+// Decodes one chunk's token sequences into the 4,096 bytes after `out`'s end, then trims `out`
+// to what they held.
 void decompressTokens(QByteArrayView chunk, QByteArray& out) {
     const qsizetype chunkStart = out.size();
+    out.resize(chunkStart + kChunkDataSize);
+    char* const data = out.data() + chunkStart;
+    qsizetype written = 0;
     qsizetype at = 0;
     while (at < chunk.size()) {
         const std::uint8_t flags = std::uint8_t(chunk[at++]);
         for (int bit = 0; bit < 8 && at < chunk.size(); ++bit) {
             if ((flags >> bit & 1) == 0) {
-                out.append(chunk[at++]);
-            } else {
-                if (chunk.size() - at < 2)
-                    fail("a copy token is cut off");
-                const std::uint16_t token = readU16(chunk, at);
-                at += 2;
-                const qsizetype before = out.size() - chunkStart;
-                if (before == 0)
-                    fail("a chunk starts with a copy token");
-                const int bits = offsetBits(before);
-                const qsizetype length = (token & (0xFFFF >> bits)) + kMinimumMatch;
-                const qsizetype distance = (token >> (16 - bits)) + 1;
-                if (distance > before)
-                    fail("a copy token reaches before its chunk");
-                if (before + length > kChunkDataSize)
+                if (written == kChunkDataSize)
                     fail("a chunk holds more than 4096 bytes");
-                // Byte by byte: a copy may overlap what it writes.
-                for (qsizetype i = 0; i < length; ++i)
-                    out.append(out[out.size() - distance]);
+                data[written++] = chunk[at++];
+                continue;
             }
-            if (out.size() - chunkStart > kChunkDataSize)
+            if (chunk.size() - at < 2)
+                fail("a copy token is cut off");
+            const std::uint16_t token = readU16(chunk, at);
+            at += 2;
+            if (written == 0)
+                fail("a chunk starts with a copy token");
+            const int bits = offsetBits(written);
+            const qsizetype length = (token & (0xFFFF >> bits)) + kMinimumMatch;
+            const qsizetype distance = (token >> (16 - bits)) + 1;
+            if (distance > written)
+                fail("a copy token reaches before its chunk");
+            if (written + length > kChunkDataSize)
                 fail("a chunk holds more than 4096 bytes");
+            // Byte by byte: a copy may overlap what it writes.
+            for (qsizetype i = 0; i < length; ++i)
+                data[written + i] = data[written - distance + i];
+            written += length;
         }
     }
+    out.truncate(chunkStart + written);
 }
 
 }  // namespace
@@ -180,6 +189,8 @@ QByteArray decompressContainer(QByteArrayView container) {
     while (at < container.size()) {
         if (container.size() - at < 2)
             fail("a chunk header is cut off");
+        if (out.size() > kMaximumDecompressed - kChunkDataSize)
+            fail("it holds more than 256 MB");
         const std::uint16_t header = readU16(container, at);
         if ((header >> 12 & 0x7) != 0x3)
             fail("a chunk header has the wrong signature");

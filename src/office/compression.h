@@ -14,7 +14,8 @@ namespace norvast::office {
 QByteArray compressContainer(QByteArrayView data);
 
 // Decompresses a container; throws norvast::Exception when it is malformed (no signature, a
-// chunk header of another kind, a copy reaching before its chunk, a chunk over 4,096 bytes).
+// chunk header of another kind, a copy reaching before its chunk, a chunk over 4,096 bytes, or
+// more than 256 MB in all).
 QByteArray decompressContainer(QByteArrayView container);
 
 }  // namespace norvast::office

@@ -128,9 +128,17 @@ void writeVbaProject(CompoundFile& file, const QString& storage,
     // Every stream is checked before the first change.
     std::vector<QString> paths;
     for (const DirModule& module : modules) {
-        paths.push_back(moduleStreamPath(project, module));
-        if (!file.hasStream(paths.back()))
+        const QString path = moduleStreamPath(project, module);
+        if (!file.hasStream(path))
             throw Exception(messages::damagedVbaProject(QStringLiteral("a module has no stream")));
+        // Two modules in one stream could not both keep their source.
+        for (const QString& other : paths) {
+            if (other.compare(path, Qt::CaseInsensitive) == 0) {
+                throw Exception(messages::damagedVbaProject(
+                    QStringLiteral("two modules name the stream \"%1\"").arg(path)));
+            }
+        }
+        paths.push_back(path);
     }
     for (std::size_t i = 0; i < modules.size(); ++i) {
         file.setStream(paths[i], compressContainer(sources[i]));

@@ -51,6 +51,48 @@ int entryNamed(const QByteArray& file, const QString& name) {
     return -1;
 }
 
+QString nameAt(const QByteArray& file, int id) {
+    const qsizetype at = entryAt(file, id);
+    const int units = std::uint8_t(file[at + 64]) / 2 - 1;
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(file.constData() + at), units);
+}
+
+// CFB's order: shorter names first, then by upper-case form.
+bool cfbLess(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a.toUpper() < b.toUpper();
+}
+
+// Checks the tree of one storage as Office searches it: a binary search tree in CFB order, red
+// entries without red children, the same number of black entries on every path. Returns the
+// black height; adds the names in order to `names`.
+int checkTree(const QByteArray& file, std::uint32_t id, bool parentRed, QStringList& names) {
+    if (id == 0xFFFFFFFF)
+        return 1;
+    const qsizetype at = entryAt(file, int(id));
+    const bool red = file[at + 67] == 0;
+    EXPECT_FALSE(red && parentRed) << nameAt(file, int(id)).toStdString();
+    const int left = checkTree(file, u32(file, at + 68), red, names);
+    names.append(nameAt(file, int(id)));
+    const int right = checkTree(file, u32(file, at + 72), red, names);
+    EXPECT_EQ(left, right) << nameAt(file, int(id)).toStdString();
+    if (file[at + 66] == 1) {  // a storage: its own tree
+        QStringList inside;
+        checkTree(file, u32(file, at + 76), false, inside);
+        for (qsizetype i = 1; i < inside.size(); ++i)
+            EXPECT_TRUE(cfbLess(inside[i - 1], inside[i])) << inside.join(',').toStdString();
+    }
+    return left + (red ? 0 : 1);
+}
+
+void expectSearchableTrees(const QByteArray& file) {
+    QStringList names;
+    checkTree(file, u32(file, entryAt(file, 0) + 76), false, names);
+    for (qsizetype i = 1; i < names.size(); ++i)
+        EXPECT_TRUE(cfbLess(names[i - 1], names[i])) << names.join(',').toStdString();
+}
+
 // A file with streams of every placement: empty, in the mini stream, at and around the
 // cutoff, in regular sectors, in nested storages.
 CompoundFile sampleFile(int version = 3) {
@@ -169,6 +211,35 @@ TEST(CompoundFile, AddingAndRemovingRebuildsOnlyThatStoragesTree) {
     for (const QString& name : read.children("VBA"))
         emptied.remove("VBA/" + name);
     EXPECT_EQ(CompoundFile::parse(emptied.serialize()).children("VBA"), QStringList());
+    expectSearchableTrees(file.serialize());
+    expectSearchableTrees(emptied.serialize());
+}
+
+TEST(CompoundFile, TreesStaySearchableWhateverIsAdded) {
+    CompoundFile file;
+    file.addStorage("S");
+    const QString names[] = {"b",
+                             "A",
+                             "aa",
+                             "Ab",
+                             "ZZZ",
+                             "c",
+                             "\x01"
+                             "CompObj",
+                             "__SRP_0",
+                             "__srp_1",
+                             "Module10",
+                             "Module9",
+                             "module8",
+                             "x"};
+    for (const QString& name : names) {
+        file.setStream(name, "r");
+        file.setStream("S/" + name, "s");
+        expectSearchableTrees(file.serialize());
+    }
+    const CompoundFile read = CompoundFile::parse(file.serialize());
+    for (const QString& name : names)
+        EXPECT_EQ(read.stream("s/" + name.toLower()), "s");
 }
 
 TEST(CompoundFile, RefusesChangesThatDoNotFit) {

@@ -173,5 +173,14 @@ TEST(Compression, RefusesMalformedContainers) {
     }
 }
 
+// Six bytes per chunk make 4,096: a small stream must not make the reader take gigabytes.
+TEST(Compression, RefusesContainersOfMoreThan256Megabytes) {
+    const QByteArray fullChunk = hex("03B0 02 61 FC0F");  // 'a', then a copy of 4,095 more
+    ASSERT_EQ(decompressContainer(hex("01") + fullChunk), QByteArray(4096, 'a'));
+    const QByteArray container = hex("01") + fullChunk.repeated(256 * 256 + 1);
+    EXPECT_TRUE(failureOf(container).contains("more than 256 MB"))
+        << failureOf(container).toStdString();
+}
+
 }  // namespace
 }  // namespace norvast::office

@@ -288,13 +288,21 @@ TEST(VbaProject, RefusesWhatIsNotAProjectOrDamaged) {
     }
 }
 
-TEST(VbaProject, WrongNumberOfSourcesChangesNothing) {
+TEST(VbaProject, RefusedWritesChangeNothing) {
     const auto modules = workbookModules();
     CompoundFile file =
         CompoundFile::parse(fixtures::vbaProjectBin(modules, {.compiledCache = true}));
     const QByteArray before = file.serialize();
     EXPECT_THROW(writeVbaProject(file, {}, {"one"}), Exception);
     EXPECT_EQ(file.serialize(), before);
+
+    // Two modules whose dir records name one stream: each would lose the other's source.
+    std::vector<FixtureModule> sharing{{"A", "Sub A()\r\nEnd Sub\r\n"},
+                                       {"B", "Sub B()\r\nEnd Sub\r\n", ModuleKind::Standard, "a"}};
+    CompoundFile shared = CompoundFile::parse(fixtures::vbaProjectBin(sharing));
+    const QByteArray sharedBefore = shared.serialize();
+    EXPECT_THROW(writeVbaProject(shared, {}, {"x", "y"}), Exception);
+    EXPECT_EQ(shared.serialize(), sharedBefore);
 }
 
 }  // namespace

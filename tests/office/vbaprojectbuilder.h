@@ -47,7 +47,9 @@ QByteArray vbaProjectBin(const std::vector<FixtureModule>& modules,
 
 // The same modules as a binary Office file would hold them: `documentStream` ("Workbook",
 // "WordDocument") with `documentBytes`, summary information, and the project in `storage`
-// ("_VBA_PROJECT_CUR" for Excel, "Macros" for Word).
+// ("_VBA_PROJECT_CUR" for Excel, "Macros" for Word). Office and LibreOffice load a project
+// only from a real document stream (a workbook with its OBPROJ record): for files they open,
+// put the project into a document they wrote, with addVbaProject.
 CompoundFile binaryDocument(const QString& documentStream, const QByteArray& documentBytes,
                             const QString& storage, const std::vector<FixtureModule>& modules,
                             const ProjectOptions& options = {});
