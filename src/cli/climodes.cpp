@@ -110,7 +110,11 @@ constexpr ChangeReport kCheckReport{&checkReport, &checkDecoded};
 constexpr ChangeReport kDiffReport{&diffOnBytes, &diffDecoded};
 
 constexpr ModeTraits kModes[] = {
-    {.mode = CliMode::Filter, .takesStandardInput = true, .oneInput = true, .printsToOutput = true},
+    {.mode = CliMode::Filter,
+     .takesStandardInput = true,
+     .oneInput = true,
+     .printsToOutput = true,
+     .printsFileBytes = true},
     {.mode = CliMode::InPlace, .writesFiles = true, .summary = &inPlaceSummary},
     {.mode = CliMode::Check,
      .takesStandardInput = true,
@@ -122,6 +126,7 @@ constexpr ModeTraits kModes[] = {
     {.mode = CliMode::Diff,
      .takesStandardInput = true,
      .printsToOutput = true,
+     .printsFileBytes = true,
      .printsPatch = true,
      .summary = &diffSummary},
     {.mode = CliMode::Utf8Diff,

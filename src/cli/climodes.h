@@ -46,6 +46,8 @@ struct ModeTraits {
     bool oneInput = false;
     bool writesFiles = false;
     bool printsToOutput = false;
+    // What it prints is the files' own bytes (converted text, a patch), not UTF-8 text.
+    bool printsFileBytes = false;
     // What it prints for each file whose lines would change, instead of the converted text:
     // a report of the decoded lines, or the patch from the file's bytes to what a save writes.
     const ChangeReport* report = nullptr;

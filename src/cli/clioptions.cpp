@@ -19,7 +19,10 @@ const QString kDescription = QStringLiteral(
     "backup are skipped), a .vbp project (the modules it lists) or - for standard input.\n"
     "Without a PATH, standard input is read.\n"
     "\n"
-    "Without a mode, the converted text of the one input goes to standard output.");
+    "Without a mode, the converted text of the one input goes to standard output.\n"
+    "\n"
+    "Reports, listings and messages are UTF-8 text on pipes and in files; a Windows console\n"
+    "shows them as characters. Converted text and --diff are the files' own bytes.");
 
 // Qt's help begins "Usage: " and the program as it was started, which may be a full path
 // ("C:\\tools\\norvast-cli.exe"); the help names the program instead.

@@ -1,41 +1,22 @@
+#include "cli/climodes.h"
 #include "cli/clioptions.h"
 #include "cli/clireport.h"
 #include "cli/clirun.h"
 #include "cli/exitcodes.h"
+#include "cli/standardstreams.h"
 #include "files/filenames.h"
 #include "platform/messages.h"
 #include "platform/process.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QIODevice>
 
 #include <cstdio>
 #include <exception>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include <memory>
 
 namespace {
-
-int fileNumber(FILE* stream) {
-#ifdef _WIN32
-    return _fileno(stream);
-#else
-    return ::fileno(stream);
-#endif
-}
-
-bool isTerminal(FILE* stream) {
-#ifdef _WIN32
-    return _isatty(fileNumber(stream)) != 0;
-#else
-    return ::isatty(fileNumber(stream)) != 0;
-#endif
-}
 
 // Takes whatever is written and keeps none of it: standard output under --quiet.
 class DiscardingDevice final : public QIODevice {
@@ -44,14 +25,11 @@ protected:
     qint64 writeData(const char*, qint64 size) override { return size; }
 };
 
-// Source files and the save format are bytes, and the messages end in LF as on every other
-// platform: no newline translation on the way in or out.
-void useBinaryStreams() {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
+// Standard output carries the files' own bytes in the modes that print them, else UTF-8 text.
+norvast::StreamContent outputContent(const norvast::ParsedCommandLine& parsed) {
+    if (parsed.options && norvast::modeTraits(parsed.options->mode).printsFileBytes)
+        return norvast::StreamContent::FileBytes;
+    return norvast::StreamContent::Utf8Text;
 }
 
 }  // namespace
@@ -61,22 +39,21 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("norvast-cli"));
     QCoreApplication::setApplicationVersion(norvast::cliVersion());
-    useBinaryStreams();
+    norvast::useBinaryStreams();
+
+    const norvast::ParsedCommandLine parsed = norvast::parseCommandLine(
+        norvast::commandLineArguments(argc, argv), norvast::isTerminal(stdin));
 
     QFile input;
-    QFile output;
-    QFile errors;
     input.open(stdin, QIODevice::ReadOnly);
-    // On a terminal every report goes out as soon as it is made, before the summary on standard
-    // error; a run writes whole lines. Elsewhere the output is buffered.
-    if (isTerminal(stdout))
-        output.open(fileNumber(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
-    else
-        output.open(stdout, QIODevice::WriteOnly);
-    errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-
-    const norvast::ParsedCommandLine parsed =
-        norvast::parseCommandLine(norvast::commandLineArguments(argc, argv), isTerminal(stdin));
+    // A run writes whole lines; on a terminal each goes out as soon as it is made, before the
+    // summary on standard error.
+    const std::unique_ptr<QIODevice> outputStream =
+        norvast::openStandardStream(stdout, outputContent(parsed), false);
+    const std::unique_ptr<QIODevice> errorStream =
+        norvast::openStandardStream(stderr, norvast::StreamContent::Utf8Text, true);
+    QIODevice& output = *outputStream;
+    QIODevice& errors = *errorStream;
     if (!parsed.options) {
         output.write(parsed.standardOutput.toUtf8());
         if (!parsed.errorMessage.isEmpty())
@@ -88,16 +65,16 @@ int main(int argc, char* argv[]) {
     DiscardingDevice discarded;
     discarded.open(QIODevice::WriteOnly);
     QIODevice& shownOutput = parsed.options->quiet ? static_cast<QIODevice&>(discarded) : output;
-    const norvast::CliStreams streams{input, shownOutput, errors, isTerminal(stderr)};
+    const norvast::CliStreams streams{input, shownOutput, errors, norvast::isTerminal(stderr)};
     try {
         const int exitCode = norvast::runCommandLine(*parsed.options, streams);
-        if (!output.flush()) {
+        if (!norvast::flushStandardStream(output)) {
             norvast::CliReport(errors, false).message(norvast::messages::streamWriteError());
             return norvast::kExitFailure;
         }
         return exitCode;
     } catch (const std::exception& error) {
-        output.flush();
+        norvast::flushStandardStream(output);
         norvast::CliReport(errors, false).message(QString::fromUtf8(error.what()));
         return norvast::kExitFailure;
     }
