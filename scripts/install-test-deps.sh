@@ -16,7 +16,8 @@ packages=(
     zsh fish                         # syntax checks of the zsh and fish completions
     lintian dpkg-dev file man-db     # the Debian package: built, checked, installed
     git patch                        # --diff applied by both
-    libreoffice-calc-nogui libreoffice-writer-nogui python3-uno  # opens converted Office documents
+    libreoffice-calc-nogui libreoffice-writer-nogui  # make Office documents, open them
+    libreoffice-impress-nogui python3-uno            # converted and read their modules
 )
 
 missing=()
