@@ -3,8 +3,6 @@
 #include "office/ooxmlpackage.h"
 #include "platform/exception.h"
 
-#include <QRegularExpression>
-
 #include <map>
 
 namespace norvast::office {
@@ -33,21 +31,56 @@ struct Override {
     QString contentType;
 };
 
+// XML is scanned by hand here: this runs on worker threads, and QRegularExpression's
+// thread_local JIT stack crashes a mingw-built worker thread when the thread ends.
+bool isNameCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u':' || c == u'-' || c == u'.';
+}
+
+// Every element <NAME ...> of `xml`, as it stands up to its '>'.
+QStringList elementsNamed(const QString& xml, const QString& name) {
+    QStringList elements;
+    const QString open = u'<' + name;
+    for (qsizetype at = xml.indexOf(open); at >= 0; at = xml.indexOf(open, at + 1)) {
+        const qsizetype after = at + open.size();
+        if (after < xml.size() && isNameCharacter(xml[after]))
+            continue;  // an element whose name only starts with NAME
+        const qsizetype end = xml.indexOf(u'>', after);
+        if (end < 0)
+            break;
+        elements.append(xml.mid(at, end + 1 - at));
+    }
+    return elements;
+}
+
+// The value of the attribute `name` of `element`, in double or single quotes.
 QString attribute(const QString& element, const QString& name) {
-    const QRegularExpression pattern(
-        QStringLiteral("\\b%1\\s*=\\s*(\"([^\"]*)\"|'([^']*)')").arg(name));
-    const QRegularExpressionMatch match = pattern.match(element);
-    if (!match.hasMatch())
-        return {};
-    return match.captured(2).isNull() ? match.captured(3) : match.captured(2);
+    for (qsizetype at = element.indexOf(name); at >= 0; at = element.indexOf(name, at + 1)) {
+        if (at > 0 && isNameCharacter(element[at - 1]))
+            continue;
+        qsizetype i = at + name.size();
+        while (i < element.size() && element[i].isSpace())
+            ++i;
+        if (i >= element.size() || element[i] != u'=')
+            continue;
+        ++i;
+        while (i < element.size() && element[i].isSpace())
+            ++i;
+        if (i >= element.size() || (element[i] != u'"' && element[i] != u'\''))
+            continue;
+        const qsizetype close = element.indexOf(element[i], i + 1);
+        if (close < 0)
+            return {};
+        return element.mid(i + 1, close - i - 1);
+    }
+    return {};
 }
 
 std::vector<Override> overridesOf(const QString& contentTypes) {
-    static const QRegularExpression pattern(QStringLiteral("<Override\\b[^>]*>"));
     std::vector<Override> overrides;
-    for (const QRegularExpressionMatch& match : pattern.globalMatch(contentTypes)) {
-        Override entry{match.captured(), attribute(match.captured(), QStringLiteral("PartName")),
-                       attribute(match.captured(), QStringLiteral("ContentType"))};
+    for (const QString& element : elementsNamed(contentTypes, QStringLiteral("Override"))) {
+        Override entry{element, attribute(element, QStringLiteral("PartName")),
+                       attribute(element, QStringLiteral("ContentType"))};
         if (entry.part.startsWith(u'/'))
             entry.part.remove(0, 1);
         overrides.push_back(std::move(entry));
@@ -89,17 +122,16 @@ QByteArray withoutOverrides(const QByteArray& contentTypes, const QStringList& r
 // to the project's folder); nothing when none is left.
 QByteArray withoutRelationships(const QByteArray& relationships, const QString& folder,
                                 const QStringList& removed, bool& emptied) {
-    static const QRegularExpression pattern(QStringLiteral("<Relationship\\b[^>]*>"));
     QString text = QString::fromUtf8(relationships);
     qsizetype kept = 0;
     QStringList gone;
-    for (const QRegularExpressionMatch& match : pattern.globalMatch(text)) {
-        QString target = attribute(match.captured(), QStringLiteral("Target"));
+    for (const QString& element : elementsNamed(text, QStringLiteral("Relationship"))) {
+        QString target = attribute(element, QStringLiteral("Target"));
         target = target.startsWith(u'/') ? target.mid(1) : folder + target;
         if (memberNamed(removed, target).isEmpty())
             ++kept;
         else
-            gone.append(match.captured());
+            gone.append(element);
     }
     for (const QString& element : gone)
         text.remove(text.indexOf(element), element.size());
