@@ -30,13 +30,14 @@ QByteArray sampleZip() {
     static const QByteArray sheet = QByteArray("<sheet>").repeated(500);
     static const QByteArray project = QByteArray("old project ").repeated(100);
     static const QByteArray picture = QByteArray("\x89PNG\0\1\2", 7).repeated(50);
+    static const QByteArray signature = "sig";  // libzip reads every member's data at the close
     add("[Content_Types].xml", types, ZIP_CM_DEFLATE);
     const zip_int64_t sheetIndex = add("xl/worksheets/sheet1.xml", sheet, ZIP_CM_DEFLATE);
     zip_file_extra_field_set(archive, zip_uint64_t(sheetIndex), 0xCAFE, ZIP_EXTRA_FIELD_NEW,
                              reinterpret_cast<const zip_uint8_t*>("xyz"), 3, ZIP_FL_CENTRAL);
     add("xl/vbaProject.bin", project, ZIP_CM_DEFLATE);
     add("xl/media/image1.png", picture, ZIP_CM_STORE);
-    add("xl/vbaProjectSignature.bin", "sig", ZIP_CM_DEFLATE);
+    add("xl/vbaProjectSignature.bin", signature, ZIP_CM_DEFLATE);
     zip_set_archive_comment(archive, "made for a test", 15);
     zip_close(archive);
     zip_source_open(target);
