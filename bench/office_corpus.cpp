@@ -3,45 +3,16 @@
 // (default 15,000), in code page 1252 as Excel saves them, with compiled caches, beside a
 // worksheet and a picture: the Office row of bench/cli-figures.sh.
 #include "office/vbaprojectbuilder.h"
+#include "office/zipfixture.h"
 #include "testdata/modulegenerator.h"
 
 #include <QFile>
-
-#include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray zipOf(const std::vector<std::pair<QByteArray, QByteArray>>& parts) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(target);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    for (const auto& [name, data] : parts) {
-        zip_source_t* source =
-            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        zip_file_add(archive, name.constData(), source, 0);
-    }
-    zip_close(archive);
-    zip_source_open(target);
-    QByteArray bytes;
-    char buffer[65536];
-    zip_int64_t read = 0;
-    while ((read = zip_source_read(target, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, qsizetype(read));
-    zip_source_close(target);
-    zip_source_free(target);
-    zip_error_fini(&error);
-    return bytes;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 4) {
@@ -80,12 +51,12 @@ int main(int argc, char** argv) {
         state = state * 1103515245u + 12345u;
         picture += char(state >> 16);  // noise: as little compressible as a picture
     }
-    const QByteArray workbook = zipOf({
-        {"[Content_Types].xml", types},
-        {"xl/workbook.xml", "<workbook><sheets/></workbook>"},
-        {"xl/worksheets/sheet1.xml", sheet},
-        {"xl/media/image1.png", picture},
-        {"xl/vbaProject.bin", norvast::office::fixtures::vbaProjectBin(project, options)},
+    const QByteArray workbook = norvast::test::zipOf({
+        {u"[Content_Types].xml"_s, types},
+        {u"xl/workbook.xml"_s, "<workbook><sheets/></workbook>"},
+        {u"xl/worksheets/sheet1.xml"_s, sheet},
+        {u"xl/media/image1.png"_s, picture},
+        {u"xl/vbaProject.bin"_s, norvast::office::fixtures::vbaProjectBin(project, options)},
     });
     QFile out(QString::fromLocal8Bit(argv[1]));
     if (!out.open(QIODevice::WriteOnly) || out.write(workbook) != workbook.size()) {

@@ -7,6 +7,7 @@
 #include "office/ooxmlpackage.h"
 #include "office/vbaproject.h"
 #include "office/vbaprojectbuilder.h"
+#include "office/zipfixture.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <zip.h>
 
 namespace norvast {
 namespace {
@@ -26,31 +25,7 @@ using office::OoxmlPackage;
 using office::fixtures::FixtureModule;
 using office::fixtures::ModuleKind;
 using office::fixtures::ProjectOptions;
-
-// A zip of `parts` in order, deflated, as libzip writes one.
-QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& parts) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(target);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    for (const auto& [name, data] : parts) {
-        zip_source_t* source =
-            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        zip_file_add(archive, name.toUtf8().constData(), source, 0);
-    }
-    zip_close(archive);
-    zip_source_open(target);
-    QByteArray bytes;
-    char buffer[4096];
-    zip_int64_t read = 0;
-    while ((read = zip_source_read(target, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, qsizetype(read));
-    zip_source_close(target);
-    zip_source_free(target);
-    zip_error_fini(&error);
-    return bytes;
-}
+using test::zipOf;
 
 const QByteArray kSignatureType = "application/vnd.ms-office.vbaProjectSignature";
 

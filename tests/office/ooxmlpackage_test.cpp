@@ -1,4 +1,5 @@
 #include "office/ooxmlpackage.h"
+#include "office/zipfixture.h"
 #include "platform/exception.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +41,8 @@ QByteArray sampleZip() {
     add("xl/vbaProjectSignature.bin", signature, ZIP_CM_DEFLATE);
     zip_set_archive_comment(archive, "made for a test", 15);
     zip_close(archive);
-    zip_source_open(target);
-    QByteArray bytes;
-    char buffer[4096];
-    zip_int64_t read = 0;
-    while ((read = zip_source_read(target, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, qsizetype(read));
-    zip_source_close(target);
-    zip_source_free(target);
     zip_error_fini(&error);
-    return bytes;
+    return test::takeZipBytes(target);
 }
 
 // A member's local header and data as they stand in the zip: what "copied raw" keeps.
