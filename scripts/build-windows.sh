@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds Norvast for 64-bit Windows with mingw-w64 into ./build-windows (or
-# $WINDOWS_BUILD_DIR): the core, norvast-cli and their tests.
-#   --window   also the window (norvast.exe) and a zip that runs on Windows without Qt
-#   --deps     only the cross-built Qt and GoogleTest
+# $WINDOWS_BUILD_DIR): the core, norvast-cli, the window (norvast.exe) and their tests, the
+# folder norvast-windows with everything a Windows machine without Qt needs, its zip, and the
+# installer (scripts/make-windows-installer.sh).
+#   --deps     only the cross-built Qt, GoogleTest and libzip
 # Qt for Windows is built from Debian's own qt6-base source package, the version of the host's
 # Qt tools, and libzip (with zlib inside it) from Debian's libzip and zlib source packages, the
 # versions of the host's; they and GoogleTest are kept in $NORVAST_WINDOWS_CACHE (default
@@ -13,20 +14,15 @@ root=$PWD
 cache=${NORVAST_WINDOWS_CACHE:-/var/cache/norvast/windows}
 jobs=$(nproc)
 
-window=0 deps_only=0
+deps_only=0
 for arg in "$@"; do
     case $arg in
-        --window) window=1 ;;
         --deps) deps_only=1 ;;
-        *) echo "usage: $0 [--window] [--deps]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--deps]" >&2; exit 2 ;;
     esac
 done
 
-if ((window)); then
-    build_dir=${WINDOWS_BUILD_DIR:-build-windows-window}
-else
-    build_dir=${WINDOWS_BUILD_DIR:-build-windows}
-fi
+build_dir=${WINDOWS_BUILD_DIR:-build-windows}
 triple=x86_64-w64-mingw32
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 compiler_version=$($triple-g++-posix --version | head -1)
@@ -40,32 +36,27 @@ key_of() { printf '%s\n' "$@" | sha256sum | cut -c1-10; }
 # --- Qt from Debian's source package ------------------------------------------------------
 qt_package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)  # e.g. 6.4.2+dfsg-10
 qt_version=${qt_package_version%%+*}
+# One build serves the core's tests and the window: Core, Gui and Widgets, nothing else. The
+# Debian source lacks the tablet (wintab) headers. OpenGL stays on (Qt's default, loaded at run
+# time): the 6.4.2 Windows platform plugin does not compile without it (qwindowswindow.cpp uses
+# QOpenGLStaticContext unguarded). Without Qt Test the window's own tests run on Linux only.
 qt_options=(
     -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_testlib=OFF -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF
+    -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_tabletevent=OFF
+    -DFEATURE_printsupport=OFF -DFEATURE_system_freetype=OFF
+    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
 )
-if ((window)); then
-    # The Debian source lacks the tablet (wintab) headers. OpenGL stays on (Qt's default, loaded
-    # at run time): the 6.4.2 Windows platform plugin does not compile without it
-    # (qwindowswindow.cpp uses QOpenGLStaticContext unguarded).
-    qt_options+=(-DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_tabletevent=OFF
-        -DFEATURE_printsupport=OFF -DFEATURE_system_freetype=OFF
-        -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF)
-    qt_flavour=widgets
-else
-    qt_options+=(-DFEATURE_gui=OFF -DFEATURE_widgets=OFF)
-    qt_flavour=core
-fi
-qt_prefix=$cache/qt-$qt_version-$qt_flavour-$(key_of "$qt_package_version" "$compiler_version" "${qt_options[@]}")
+qt_prefix=$cache/qt-$qt_version-widgets-$(key_of "$qt_package_version" "$compiler_version" "${qt_options[@]}")
 
 fetch_qt_source() {
     local src=$cache/source/$qt_package_version
     mkdir -p "$cache/source"
     exec 8>"$src.lock"
-    flock 8  # the core and the window flavour may be built at the same time
+    flock 8  # two checkouts may share the cache
     if [[ ! -f $src/.complete ]]; then
         log "fetching and unpacking qt6-base $qt_package_version source"
         rm -rf "$src" && mkdir -p "$src"
@@ -83,7 +74,7 @@ fetch_qt_source() {
 build_qt() {
     fetch_qt_source
     local work=$qt_prefix.build
-    log "building Qt $qt_version ($qt_flavour) for Windows into $qt_prefix"
+    log "building Qt $qt_version for Windows into $qt_prefix"
     local started=$SECONDS
     rm -rf "$qt_prefix"
     # An interrupted build goes on where it stopped: its folder is keyed like the prefix.
@@ -190,19 +181,13 @@ build_once "$libzip_prefix" build_libzip
 
 # --- Norvast ----------------------------------------------------------------------------------
 mingw_runtime=(/usr/lib/gcc/$triple/*-posix /usr/$triple/lib)
-# The window's build is for the zip; its tests need Qt Test and run on Linux.
-if ((window)); then
-    norvast_window=(-DNORVAST_WINDOW=ON -DBUILD_TESTING=OFF)
-else
-    norvast_window=(-DNORVAST_WINDOW=OFF)
-fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DNORVAST_WINDOWS_PREFIXES="$qt_prefix;$gtest_prefix;$libzip_prefix" \
     -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix;$libzip_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/$build_dir/wine-run.sh" \
-    "${norvast_window[@]}" >/dev/null
+    -DNORVAST_WINDOW_TESTS=OFF >/dev/null
 
 # How the tests start a Windows program: wine in a prefix of the cache, finding the Qt and
 # mingw runtime DLLs on its PATH. Output goes to pipes or files (wine writing to /dev/null is
@@ -223,26 +208,33 @@ chmod +x "$build_dir/wine-run.sh"
 
 cmake --build "$build_dir" --parallel "$jobs"
 
-# --- The zip for Windows machines without Qt ---------------------------------------------------
-if ((window)); then
-    dist=$build_dir/norvast-windows
-    rm -rf "$dist" "$dist.zip"
-    mkdir -p "$dist/platforms" "$dist/styles"
-    cp "$build_dir/src/norvast.exe" "$build_dir/src/norvast-cli.exe" \
-        "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$libzip_prefix"/bin/libzip.dll "$dist/"
-    cp "$qt_prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
-    cp "$qt_prefix"/plugins/styles/*.dll "$dist/styles/" 2>/dev/null || rmdir "$dist/styles"
-    for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
-        cp "$(find "${mingw_runtime[@]}" -maxdepth 1 -name "$dll" | head -1)" "$dist/"
-    done
-    # The licences, and the notices of what is bundled, which name the exact Qt source.
-    grep -q "qt6-base source package, version $qt_package_version " "$root/THIRD-PARTY-NOTICES" || {
-        echo "build-windows: THIRD-PARTY-NOTICES does not name the Qt source used," \
-            "qt6-base $qt_package_version: update it" >&2
+# --- The folder, zip and installer for Windows machines without Qt ----------------------------
+dist=$build_dir/norvast-windows
+rm -rf "$dist" "$dist.zip"
+mkdir -p "$dist/platforms" "$dist/styles"
+cp "$build_dir/src/norvast.exe" "$build_dir/src/norvast-cli.exe" \
+    "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$libzip_prefix"/bin/libzip.dll "$dist/"
+cp "$qt_prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
+cp "$qt_prefix"/plugins/styles/*.dll "$dist/styles/" 2>/dev/null || rmdir "$dist/styles"
+# Qt's own texts (the open dialog, the views' menus) in the system's language: Debian's
+# catalogues, built from the qt6-translations source of the same Qt version.
+mkdir -p "$dist/translations"
+cp /usr/share/qt6/translations/qtbase_*.qm "$dist/translations/"
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    cp "$(find "${mingw_runtime[@]}" -maxdepth 1 -name "$dll" | head -1)" "$dist/"
+done
+# The licences, and the notices of what is bundled, which name the exact Qt sources.
+translations_version=$(dpkg-query -W -f='${Version}' qt6-translations-l10n)
+for source in "qt6-base source package, version $qt_package_version" \
+    "qt6-translations source package, version $translations_version"; do
+    # The version as a whole word: 6.4.2-1 is not 6.4.2-10.
+    grep -qE "$(sed 's/[.+]/\\&/g' <<<"$source")([^-+.~0-9A-Za-z]|$)" "$root/THIRD-PARTY-NOTICES" || {
+        echo "build-windows: THIRD-PARTY-NOTICES does not name the source used ($source): update it" >&2
         exit 1
     }
-    cp "$root/LICENSE" "$root/THIRD-PARTY-NOTICES" "$dist/"
-    find "$dist" \( -name '*.exe' -o -name '*.dll' \) -exec $triple-strip --strip-unneeded {} +
-    (cd "$build_dir" && cmake -E tar cf norvast-windows.zip --format=zip norvast-windows)
-    log "$build_dir/norvast-windows.zip: $(du -h "$dist.zip" | cut -f1)"
-fi
+done
+cp "$root/LICENSE" "$root/THIRD-PARTY-NOTICES" "$dist/"
+find "$dist" \( -name '*.exe' -o -name '*.dll' \) -exec $triple-strip --strip-unneeded {} +
+(cd "$build_dir" && cmake -E tar cf norvast-windows.zip --format=zip norvast-windows)
+log "$build_dir/norvast-windows.zip: $(du -h "$dist.zip" | cut -f1)"
+scripts/make-windows-installer.sh "$build_dir"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the Windows build and its tests under wine need on Debian 12 (run as root):
-# mingw-w64, wine, Debian's source entries (Qt for Windows is built from the qt6-base source
+# mingw-w64, wine, NSIS, Debian's source entries (Qt for Windows is built from the qt6-base source
 # package) and the locales whose code pages the tests start wine in.
 set -euo pipefail
 
@@ -9,6 +9,8 @@ packages=(
     wine wine64                                  # runs the Windows tests
     dpkg-dev xz-utils perl                       # apt-get source unpacks; Qt's syncqt
     locales                                      # wine takes the ANSI code page from LANG
+    nsis osslsigncode                            # the installer; signing when a key is given
+    icoutils openssl                             # read resources back; a test certificate
 )
 locales=(ko_KR ja_JP zh_CN zh_TW)
 

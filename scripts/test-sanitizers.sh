@@ -26,7 +26,8 @@ cmake --build "$asan_dir" --parallel "$jobs"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 LSAN_OPTIONS=suppressions=$suppressions/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir "$asan_dir" --output-on-failure --parallel "$jobs"
+    ctest --test-dir "$asan_dir" --output-on-failure --parallel "$jobs" \
+        --label-exclude windows  # the Windows build under wine: nothing of this build in it
 
 tsan_dir=${build_dir}-tsan
 configure "$tsan_dir" -DNORVAST_SANITIZE=thread

@@ -25,12 +25,16 @@ else
     echo "scripts/test-package.sh skipped: it installs a package and needs root"
 fi
 
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+# The tests labelled windows start the Windows build under wine; they run after it is built.
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --label-exclude windows
 
-# The Windows build of the core, norvast-cli and their tests, run under wine
+# The Windows build (the core, norvast-cli, the window, their tests and the installer), its tests
+# run under wine, then the window and the installer started under wine on a display
 # (NORVAST_WINDOWS=0 leaves it out while iterating).
 if [[ ${NORVAST_WINDOWS:-1} != 0 ]]; then
     scripts/test-windows.sh
+    NORVAST_REQUIRE_WINDOWS_BUILD=1 ctest --test-dir "$build_dir" --output-on-failure \
+        --parallel "$(nproc)" --label-regex windows
 fi
 
 # The tests again under AddressSanitizer, UndefinedBehaviorSanitizer and ThreadSanitizer, in

@@ -5,13 +5,14 @@
 # and, clicked through with xdotool, converts the module and saves it: the converted text over
 # the module, the original byte for byte in backup\. Leaves a screenshot of the converted views.
 # Usage: window-under-wine.sh FOLDER SCREENSHOT_TOOL SCREENSHOT.png
-# Exits 77 (skipped) when FOLDER holds no norvast.exe: `scripts/build-windows.sh --window`
-# makes it, which takes long and is not part of every run.
+# Exits 77 (skipped) when FOLDER holds no norvast.exe, unless NORVAST_REQUIRE_WINDOWS_BUILD is
+# set: scripts/build-windows.sh makes it, which scripts/test.sh runs first.
 set -euo pipefail
 folder=$1 screenshot_tool=$2 screenshot=$3
 
 if [[ ! -f $folder/norvast.exe ]]; then
-    echo "no Windows window build in $folder (scripts/build-windows.sh --window)"
+    echo "no Windows window build in $folder (scripts/build-windows.sh)" >&2
+    [[ -n ${NORVAST_REQUIRE_WINDOWS_BUILD:-} ]] && exit 1
     exit 77
 fi
 command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-test-deps.sh)" >&2; exit 1; }
@@ -20,7 +21,7 @@ for notice in LICENSE THIRD-PARTY-NOTICES; do
     [[ -s $folder/$notice ]] || { echo "$folder lacks $notice" >&2; exit 1; }
 done
 
-export WINEPREFIX=${NORVAST_WINDOWS_CACHE:-/var/cache/norvast/windows}/wineprefix
+export WINEPREFIX=${WINEPREFIX:-${NORVAST_WINDOWS_CACHE:-/var/cache/norvast/windows}/wineprefix}
 export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 unset WINEPATH
 mkdir -p "$WINEPREFIX" "$(dirname "$screenshot")"
