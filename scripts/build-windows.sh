@@ -3,11 +3,12 @@
 # $WINDOWS_BUILD_DIR): the core, norvast-cli, the window (norvast.exe) and their tests, the
 # folder norvast-windows with everything a Windows machine without Qt needs, its zip, and the
 # installer (scripts/make-windows-installer.sh).
-#   --deps     only the cross-built Qt, GoogleTest and libzip
+#   --deps     only the cross-built libraries
 # Qt for Windows is built from Debian's own qt6-base source package, the version of the host's
-# Qt tools, and libzip (with zlib inside it) from Debian's libzip and zlib source packages, the
-# versions of the host's; they and GoogleTest are kept in $NORVAST_WINDOWS_CACHE (default
-# /var/cache/norvast/windows), one folder per version and options, and built when missing.
+# Qt tools, libzip (with zlib inside it) and uchardet from Debian's libzip, zlib and uchardet
+# source packages, the versions of the host's; they and GoogleTest are kept in
+# $NORVAST_WINDOWS_CACHE (default /var/cache/norvast/windows), one folder per version and
+# options, and built when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -134,6 +135,21 @@ fetch_source() {
     find "$src" -mindepth 1 -maxdepth 1 -type d | head -1
 }
 
+# Configures, builds and installs a CMake project for Windows: SOURCE BUILD PREFIX OPTIONS...
+# Its logs are kept beside BUILD only while it fails.
+cmake_for_windows() {
+    local source=$1 work=$2 prefix=$3
+    shift 3
+    cmake -S "$source" -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work.configure.log" 2>&1 || {
+        tail -40 "$work.configure.log" >&2
+        exit 1
+    }
+    cmake --build "$work" --parallel "$jobs" >"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
+    cmake --install "$work" >>"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
+    rm -f "$work.configure.log" "$work.log"
+}
+
 build_libzip() {
     local zlib_source libzip_source work=$libzip_prefix.build
     # The binary package's version may carry a rebuild suffix (+b1) the source does not.
@@ -148,21 +164,32 @@ build_libzip() {
     mkdir -p "$work/zlib-prefix/lib" "$work/zlib-prefix/include"
     cp "$work/zlib/libzlibstatic.a" "$work/zlib-prefix/lib/"
     cp "$work/zlib/zconf.h" "$zlib_source/zlib.h" "$work/zlib-prefix/include/"
-    cmake -S "$libzip_source" -B "$work/libzip" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$libzip_prefix" \
+    cmake_for_windows "$libzip_source" "$work/libzip" "$libzip_prefix" \
         -DBUILD_SHARED_LIBS=ON -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
         -DBUILD_DOC=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
         -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
         -DENABLE_WINDOWS_CRYPTO=OFF \
         -DZLIB_INCLUDE_DIR="$work/zlib-prefix/include" \
-        -DZLIB_LIBRARY="$work/zlib-prefix/lib/libzlibstatic.a" >"$work.configure.log" 2>&1 || {
-        tail -40 "$work.configure.log" >&2
-        exit 1
-    }
-    cmake --build "$work/libzip" --parallel "$jobs" >"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
-    cmake --install "$work/libzip" >>"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
-    rm -rf "$work" "$work.configure.log" "$work.log"
+        -DZLIB_LIBRARY="$work/zlib-prefix/lib/libzlibstatic.a"
+    rm -rf "$work"
     touch "$libzip_prefix/.complete"
+}
+
+# --- uchardet (the window's code-page hint) from Debian's uchardet source package -------------
+uchardet_package_version=$(dpkg-query -W -f='${Version}' libuchardet-dev)  # e.g. 0.0.7-1
+uchardet_prefix=$cache/uchardet-${uchardet_package_version%%-*}-$(key_of \
+    "$uchardet_package_version" "$compiler_version")
+
+build_uchardet() {
+    local source work=$uchardet_prefix.build
+    source=$(fetch_source uchardet "${uchardet_package_version%+b*}")
+    log "building uchardet ${uchardet_package_version%%-*} for Windows"
+    rm -rf "$work" "$uchardet_prefix"
+    # A static library linked into norvast.exe: no DLL more to ship.
+    cmake_for_windows "$source" "$work" "$uchardet_prefix" \
+        -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC=ON -DBUILD_BINARY=OFF
+    rm -rf "$work"
+    touch "$uchardet_prefix/.complete"
 }
 
 # One build of each cached library at a time; runs that find it built do not wait for others.
@@ -177,14 +204,15 @@ build_once() {
 build_once "$qt_prefix" build_qt
 build_once "$gtest_prefix" build_gtest
 build_once "$libzip_prefix" build_libzip
+build_once "$uchardet_prefix" build_uchardet
 ((deps_only)) && exit 0
 
 # --- Norvast ----------------------------------------------------------------------------------
 mingw_runtime=(/usr/lib/gcc/$triple/*-posix /usr/$triple/lib)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DNORVAST_WINDOWS_PREFIXES="$qt_prefix;$gtest_prefix;$libzip_prefix" \
-    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix;$libzip_prefix" \
+    -DNORVAST_WINDOWS_PREFIXES="$qt_prefix;$gtest_prefix;$libzip_prefix;$uchardet_prefix" \
+    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix;$libzip_prefix;$uchardet_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/$build_dir/wine-run.sh" \
     -DNORVAST_WINDOW_TESTS=OFF >/dev/null
@@ -226,7 +254,8 @@ done
 # The licences, and the notices of what is bundled, which name the exact Qt sources.
 translations_version=$(dpkg-query -W -f='${Version}' qt6-translations-l10n)
 for source in "qt6-base source package, version $qt_package_version" \
-    "qt6-translations source package, version $translations_version"; do
+    "qt6-translations source package, version $translations_version" \
+    "uchardet source package, version $uchardet_package_version"; do
     # The version as a whole word: 6.4.2-1 is not 6.4.2-10.
     grep -qE "$(sed 's/[.+]/\\&/g' <<<"$source")([^-+.~0-9A-Za-z]|$)" "$root/THIRD-PARTY-NOTICES" || {
         echo "build-windows: THIRD-PARTY-NOTICES does not name the source used ($source): update it" >&2
