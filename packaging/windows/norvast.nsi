@@ -164,11 +164,25 @@ Section "$(ProgramSection)" SecProgram
     ; An installed version in this folder goes first, by its own uninstaller, so that files it
     ; had and this version has not are gone too. _? keeps it here and makes the wait real.
     ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ReadRegStr $2 SHCTX "${UNINSTALL_KEY}" "CreatedParentFolder"
     ${If} $0 == $INSTDIR
     ${AndIf} ${FileExists} "$INSTDIR\uninstall.exe"
         ExecWait '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
         Delete "$INSTDIR\uninstall.exe"
     ${EndIf}
+
+    ; The folders above the program's that this install makes (%LOCALAPPDATA%\Programs may not
+    ; be there yet): the uninstaller takes them away again when they are empty.
+    StrCpy $0 $INSTDIR
+    StrCpy $1 ""
+    ${Do}
+        ${GetParent} $0 $0
+        ${If} $0 == ""
+        ${OrIf} ${FileExists} "$0\*.*"
+            ${ExitDo}
+        ${EndIf}
+        StrCpy $1 $0
+    ${Loop}
 
     !include "${FILES_NSH}"
     SetOutPath "$INSTDIR"
@@ -196,6 +210,12 @@ Section "$(ProgramSection)" SecProgram
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+    ${If} $1 == ""
+        StrCpy $1 $2  ; an upgrade keeps what the first install made
+    ${EndIf}
+    ${If} $1 != ""
+        WriteRegStr SHCTX "${UNINSTALL_KEY}" "CreatedParentFolder" $1
+    ${EndIf}
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     IntFmt $0 "0x%08X" $0
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" "$0"
@@ -280,15 +300,34 @@ Section "Uninstall"
 
     !include "${UNFILES_NSH}"
     Delete "$INSTDIR\uninstall.exe"
-    ; Only when empty: whatever else someone put there stays.
+    ; Only when empty: whatever else someone put there stays. So do the folders above it that
+    ; the install made.
     RMDir "$INSTDIR"
+    ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "CreatedParentFolder"
+    ${If} $1 != ""
+        ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+        ${Do}
+            ${un.GetParent} $0 $0
+            ${If} $0 == ""
+                ${ExitDo}
+            ${EndIf}
+            RMDir $0
+            ${If} $0 == $1
+                ${ExitDo}
+            ${EndIf}
+        ${Loop}
+    ${EndIf}
 
     Delete "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
     !insertmacro ForEachSourceType un.OpenWithRemove
     DeleteRegKey SHCTX "Software\Classes\${PROGID}"
     DeleteRegKey SHCTX "${APPLICATION_KEY}"
+    Push "Software\Classes\Applications"  ; made by the install on a new profile
+    Call un.DeleteKeyIfEmpty
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'  ; SHCNE_ASSOCCHANGED
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    Push "Software\Microsoft\Windows\CurrentVersion\Uninstall"  ; likewise
+    Call un.DeleteKeyIfEmpty
 SectionEnd
 
 ; Deletes the key (SHCTX, name on the stack) only when nothing is in it: no subkey, no value, no

@@ -7,10 +7,10 @@
 # named on its command line; an upgrade over it; a silent uninstall that leaves exactly what
 # was there before (the user's own files in the program's folder too); and a refusal on an
 # older Windows that installs nothing.
-# Usage: installer-under-wine.sh WINDOWS_BUILD_DIR SCREENSHOT_TOOL SCREENSHOT.png
+# Usage: installer-under-wine.sh WINDOWS_BUILD_DIR SCREENSHOT_TOOL LAYOUT_CHECK SCREENSHOT.png
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build_dir=$1 screenshot_tool=$2 screenshot=$3
+build_dir=$1 screenshot_tool=$2 layout_check=$3 screenshot=$4
 
 installer=$(find "$build_dir" -maxdepth 1 -name 'norvast-*-setup.exe' | head -1)
 dist=$build_dir/norvast-windows
@@ -60,7 +60,8 @@ snapshot() {
     local key
     for key in "${registry_keys[@]}"; do
         echo "[$key]"
-        wine reg query "$key" /s 2>/dev/null | tr -d '\r' | grep -v '^$' || true
+        # (wine's reg writes "no such key" to standard output)
+        wine reg query "$key" /s 2>/dev/null | tr -d '\r' | LC_ALL=C grep -av -e '^$' -e '^reg: ' || true
     done
     (cd "$drive_c" && find users 'Program Files' -path '*/Temp' -prune -o -print | LC_ALL=C sort)
 }
@@ -68,8 +69,9 @@ snapshot >"$work/before"
 query() {  # KEY VALUE: the value's data (VALUE "" for the key's default), empty when not there
     local which=(/v "$2")
     [[ -z $2 ]] && which=(/ve)
+    # Its bytes in the system's code page (the default value's name is Korean).
     wine reg query "$1" "${which[@]}" 2>/dev/null | tr -d '\r' |
-        sed -n 's/^.*    REG_[A-Z_]*    //p'
+        LC_ALL=C sed -n 's/^.*    REG_[A-Z_]*    //p'
 }
 expect_value() {  # KEY VALUE DATA
     local got
@@ -133,27 +135,38 @@ cmp -s "$work/original/lib/modUtil.bas" "$project/lib/backup/modUtil.bas" ||
     fail "the original of lib/modUtil.bas is not in lib/backup"
 
 step "the installed window converts and saves a module named on its command line"
-"$here/window-under-wine.sh" "$instdir" "$screenshot_tool" "$screenshot"
+"$here/window-under-wine.sh" "$instdir" "$screenshot_tool" "$layout_check" "$screenshot"
 
 step "an upgrade over the installed version keeps it whole and PATH as it was"
+wine "$installer" /S || fail "the upgrade failed ($?)"
+wineserver -w
+[[ -f $instdir/norvast.exe && -f $instdir/uninstall.exe ]] || fail "the upgrade left no program"
+expect_value 'HKCU\Environment' Path "C:\\Tools;%USERPROFILE%\\bin;$instdir_windows"
+
+step "silent uninstall, by the command Apps & features gives scripts"
+uninstall() {
+    local quiet
+    quiet=$(query "$uninstall_key" QuietUninstallString)
+    [[ $quiet =~ ^\"([^\"]+)\"\ /S$ ]] || fail "QuietUninstallString \"$quiet\" is not \"PROGRAM\" /S"
+    wine "${BASH_REMATCH[1]}" /S || fail "the uninstaller failed ($?)"
+    wineserver -w  # the uninstaller goes on in a copy of itself
+}
+uninstall
+snapshot >"$work/after"
+diff -u "$work/before" "$work/after" || fail "the uninstall left the prefix changed (above)"
+
+step "a user's own files in the program's folder stay through an upgrade and the uninstall"
+wine "$installer" /S || fail "the installer failed ($?)"
+wineserver -w
 mkdir -p "$instdir/backup"
 echo "the user's own" >"$instdir/backup/Mine.bas"
 wine "$installer" /S || fail "the upgrade failed ($?)"
 wineserver -w
-[[ -f $instdir/norvast.exe && -f $instdir/uninstall.exe ]] || fail "the upgrade left no program"
 [[ -f $instdir/backup/Mine.bas ]] || fail "the upgrade removed the user's backup folder"
-expect_value 'HKCU\Environment' Path "C:\\Tools;%USERPROFILE%\\bin;$instdir_windows"
-
-step "silent uninstall, by the command Apps & features gives scripts"
-quiet=$(query "$uninstall_key" QuietUninstallString)
-[[ $quiet =~ ^\"([^\"]+)\"\ /S$ ]] || fail "QuietUninstallString \"$quiet\" is not \"PROGRAM\" /S"
-wine "${BASH_REMATCH[1]}" /S || fail "the uninstaller failed ($?)"
-wineserver -w  # the uninstaller goes on in a copy of itself
-[[ -f $instdir/backup/Mine.bas ]] || fail "the uninstall removed the user's backup folder"
-rm -r "$instdir/backup"
-rmdir "$instdir"  # empty now: the program's folder itself is left only for the user's files
-snapshot >"$work/after"
-diff -u "$work/before" "$work/after" || fail "the uninstall left the prefix changed (above)"
+uninstall
+left=$(cd "$instdir" && find . | LC_ALL=C sort | tr '\n' ' ')
+[[ $left == ". ./backup ./backup/Mine.bas " ]] || fail "the uninstall left \"$left\" in the program's folder"
+rm -r "$instdir"
 
 step "an older Windows is refused, and nothing installed"
 wine winecfg -v win81 >/dev/null 2>&1

@@ -3,12 +3,14 @@
 # DISPLAY, with nothing of the build machine on its PATH, on a Korean system (code page 949)
 # and a module named on its command line. Passes when the window "VB 6.0 Norvast" is shown
 # and, clicked through with xdotool, converts the module and saves it: the converted text over
-# the module, the original byte for byte in backup\. Leaves a screenshot of the converted views.
-# Usage: window-under-wine.sh FOLDER SCREENSHOT_TOOL SCREENSHOT.png
+# the module, the original byte for byte in backup\. Leaves a screenshot of the window with the
+# converted views, whose layout LAYOUT_CHECK compares with what the user should see: the
+# changed rows marked at the same heights in both views.
+# Usage: window-under-wine.sh FOLDER SCREENSHOT_TOOL LAYOUT_CHECK SCREENSHOT.png
 # Exits 77 (skipped) when FOLDER holds no norvast.exe, unless NORVAST_REQUIRE_WINDOWS_BUILD is
 # set: scripts/build-windows.sh makes it, which scripts/test.sh runs first.
 set -euo pipefail
-folder=$1 screenshot_tool=$2 screenshot=$3
+folder=$1 screenshot_tool=$2 layout_check=$3 screenshot=$4
 
 if [[ ! -f $folder/norvast.exe ]]; then
     echo "no Windows window build in $folder (scripts/build-windows.sh)" >&2
@@ -69,8 +71,10 @@ sleep 2  # let it load and paint
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 click 381 89  # "주석 삭제하기"
 sleep 2       # 7 lines of 5 ms, and the paint
-QT_QPA_PLATFORM=xcb "$screenshot_tool" "$screenshot"
+QT_QPA_PLATFORM=xcb "$screenshot_tool" "$screenshot" "$window"
 echo "screenshot: $screenshot"
+# Two bands: the comment continued onto line 3, and the two lines with comments after code.
+QT_QPA_PLATFORM=offscreen "$layout_check" "$screenshot" 2 || fail "the views are not as expected"
 click 689 89  # "변환파일 저장"
 for _ in $(seq 1 100); do
     [[ -f $work/project/backup/Module1.bas ]] && cmp -s "$module" "$work/expected.bas" && break
