@@ -57,8 +57,9 @@ const QString kEpilogue = QStringLiteral(
     "  ...) has each module converted in the project's code page; --check prints\n"
     "  FILE:MODULE:LINE:COLUMN: COMMENT, --diff one patch per module (for reading: it does\n"
     "  not apply to the document), --in-place and --output write the whole document with\n"
-    "  nothing else changed. Folder walks take only Visual Basic sources: name documents to\n"
-    "  convert them. A signed project is refused unless --drop-signature is given.\n"
+    "  nothing else changed. Folder walks take only Visual Basic sources unless\n"
+    "  --office-documents is given: name documents to convert them, or give it. A signed\n"
+    "  project is refused unless --drop-signature is given.\n"
     "\n"
     "Backups:\n"
     "  After a save, the original bytes of NAME are in backup/NAME beside it. An older\n"
@@ -191,6 +192,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
     options.paths = parser.positionalArguments();
     options.quiet = parser.isSet(kQuiet);
     options.dropSignature = parser.isSet(kDropSignature);
+    options.officeDocuments = parser.isSet(kOfficeDocuments);
     if (options.paths.isEmpty() && standardInputIsTerminal) {
         parsed.errorMessage = climessages::noInput();
         parsed.usage = usageLine(parser);

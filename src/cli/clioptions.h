@@ -31,6 +31,8 @@ struct CliOptions {
     // An Office document with a signed VBA project is converted without its signature rather
     // than refused.
     bool dropSignature = false;
+    // Folder walks take Office documents too, and --output converts them in folder copies.
+    bool officeDocuments = false;
 };
 
 // What the command line asks for: either a run, or text to print and an exit code (help,

@@ -81,6 +81,11 @@ const std::vector<CliOptionSpec>& cliOptionSpecs() {
          .valueName = QStringLiteral("PATTERN"),
          .value = OptionValue::Text,
          .repeatable = true},
+        {.name = kOfficeDocuments,
+         .description = QStringLiteral(
+             "Folder walks take Office documents with VBA projects too (.xlsm .docm "
+             ".xls ...), and --output converts them in folder copies; without it only "
+             "documents named as PATH are converted.")},
         {.name = kDropSignature,
          .description =
              QStringLiteral("Convert Office documents whose VBA project is signed, removing the "

@@ -47,6 +47,7 @@ inline const QString kCodePage = QStringLiteral("code-page");
 inline const QString kOutput = QStringLiteral("output");
 inline const QString kExclude = QStringLiteral("exclude");
 inline const QString kDropSignature = QStringLiteral("drop-signature");
+inline const QString kOfficeDocuments = QStringLiteral("office-documents");
 inline const QString kHelp = QStringLiteral("help");
 inline const QString kHelpAll = QStringLiteral("help-all");
 inline const QString kVersion = QStringLiteral("version");

@@ -99,10 +99,11 @@ public:
         runInOrderAsFound<CliInput, Outcome, WorkerCodePages>(
             workerThreads(mode_),
             [&](const std::function<void(CliInput)>& add) {
-                collectInputs(options_.paths, walkCodePage, excluded, [&](CliInput input) {
-                    ++found;
-                    add(std::move(input));
-                });
+                collectInputs(options_.paths, walkCodePage, excluded, options_.officeDocuments,
+                              [&](CliInput input) {
+                                  ++found;
+                                  add(std::move(input));
+                              });
             },
             [&](const CliInput& input, WorkerCodePages& codePages) {
                 return handle(input, codePages);
@@ -118,7 +119,8 @@ public:
 private:
     // A mode whose output is one file's text: one input at most, on this thread.
     int runOne(const ExcludePatterns& excluded) {
-        const std::vector<CliInput> inputs = collectInputs(options_.paths, codePage_, excluded);
+        const std::vector<CliInput> inputs =
+            collectInputs(options_.paths, codePage_, excluded, options_.officeDocuments);
         if (inputs.size() > 1) {
             report_.message(climessages::severalInputsNeedMode());
             return kExitFailure;

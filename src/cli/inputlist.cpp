@@ -41,6 +41,11 @@ bool isModuleFile(const QFileInfo& info) {
     return moduleSuffixes().contains(info.suffix(), Qt::CaseInsensitive);
 }
 
+bool isWalkedSource(const QFileInfo& info, bool officeDocuments) {
+    return isModuleFile(info) || (officeDocuments && officeDocumentSuffixes().contains(
+                                                         info.suffix(), Qt::CaseInsensitive));
+}
+
 // What a project may name: its modules, forms, classes, user controls, property pages, user
 // documents and designers. Anything else in a project file is not ours to rewrite.
 bool isProjectSource(const QString& path) {
@@ -87,9 +92,9 @@ CliInput input(const QString& displayPath, const QString& filePath, const QStrin
 
 class InputCollector {
 public:
-    InputCollector(const CodePage& codePage, const ExcludePatterns& excluded,
+    InputCollector(const CodePage& codePage, const ExcludePatterns& excluded, bool officeDocuments,
                    const std::function<void(CliInput)>& add)
-        : codePage_(codePage), excluded_(excluded), add_(add) {}
+        : codePage_(codePage), excluded_(excluded), officeDocuments_(officeDocuments), add_(add) {}
 
     // `lastPath`: no PATH comes after this one.
     void addPath(const QString& path, bool lastPath) {
@@ -168,7 +173,8 @@ private:
                 if (!entry.isSymLink() && !isBackupFolder(entry))
                     addFolder(path, relative + entry.fileName() + u'/',
                               joinPath(key, entry.fileName()));
-            } else if (isModuleFile(entry) && !excluded_.matches(relative + entry.fileName())) {
+            } else if (isWalkedSource(entry, officeDocuments_) &&
+                       !excluded_.matches(relative + entry.fileName())) {
                 // A linked file may lie outside the folder; only a link the user names is
                 // followed.
                 if (isLink(path))
@@ -178,7 +184,7 @@ private:
             }
         }
         for (const UndecodableName& entry : undecodableNames(folder)) {
-            if (!entry.isFolder && !isModuleFile(QFileInfo(entry.name)))
+            if (!entry.isFolder && !isWalkedSource(QFileInfo(entry.name), officeDocuments_))
                 continue;
             const QString path = joinPath(folder, entry.name);
             addError(path, undecodableNameMessage(path));
@@ -219,6 +225,7 @@ private:
 
     const CodePage& codePage_;
     const ExcludePatterns& excluded_;
+    const bool officeDocuments_;
     const std::function<void(CliInput)>& add_;
     QSet<QString> seen_;  // the files listed, by their keys
     bool walkingLastPath_ = false;
@@ -228,8 +235,9 @@ private:
 }  // namespace
 
 void collectInputs(const QStringList& paths, const CodePage& codePage,
-                   const ExcludePatterns& excluded, const std::function<void(CliInput)>& add) {
-    InputCollector collector(codePage, excluded, add);
+                   const ExcludePatterns& excluded, bool officeDocuments,
+                   const std::function<void(CliInput)>& add) {
+    InputCollector collector(codePage, excluded, officeDocuments, add);
     if (paths.isEmpty())
         collector.addStandardInput();
     for (qsizetype i = 0; i < paths.size(); ++i)
@@ -237,9 +245,9 @@ void collectInputs(const QStringList& paths, const CodePage& codePage,
 }
 
 std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage,
-                                    const ExcludePatterns& excluded) {
+                                    const ExcludePatterns& excluded, bool officeDocuments) {
     std::vector<CliInput> inputs;
-    collectInputs(paths, codePage, excluded,
+    collectInputs(paths, codePage, excluded, officeDocuments,
                   [&](CliInput input) { inputs.push_back(std::move(input)); });
     return inputs;
 }

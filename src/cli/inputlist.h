@@ -30,20 +30,26 @@ struct CliInput {
 // named "backup" and linked folders (a linked module there is an entry that fails); a .vbp
 // project's modules in the order it lists them; "-" standard input. No PATH at all means standard
 // input. A file reached twice (directly, through a folder or a project, or through a link) is
-// listed once, where it is first reached. Sources that `excluded` matches are left out.
+// listed once, where it is first reached. Sources that `excluded` matches are left out. With
+// `officeDocuments` a folder's walk takes Office documents too.
 std::vector<CliInput> collectInputs(const QStringList& paths, const CodePage& codePage,
-                                    const ExcludePatterns& excluded = {});
+                                    const ExcludePatterns& excluded = {},
+                                    bool officeDocuments = false);
 // The same inputs, each handed to `add` as soon as it is found.
 void collectInputs(const QStringList& paths, const CodePage& codePage,
-                   const ExcludePatterns& excluded, const std::function<void(CliInput)>& add);
+                   const ExcludePatterns& excluded, bool officeDocuments,
+                   const std::function<void(CliInput)>& add);
 
 // The six source extensions a folder walk converts: .bas .frm .cls .ctl .pag .dob, any case.
 const QStringList& moduleSuffixes();  // in lower case, without the dot
 bool isModuleFile(const QFileInfo& info);
 // The Office documents that may hold a VBA project in a form norvast-cli converts. A folder
-// walk leaves them alone (a tree of sources may hold documents nobody meant to rewrite); a
-// PATH may name them, and the shell completions offer them.
+// walk leaves them alone unless the run asks for them (a tree of sources may hold documents
+// nobody meant to rewrite); a PATH may name them, and the shell completions offer them.
 const QStringList& officeDocumentSuffixes();  // in lower case, without the dot
+// What a folder's walk converts: the six source extensions, and with `officeDocuments` the
+// Office documents' too.
+bool isWalkedSource(const QFileInfo& info, bool officeDocuments);
 // What a project may name as a source: the six and designers (.dsr).
 bool isProjectSource(const QString& path);
 bool isProjectFile(const QString& path);  // a .vbp

@@ -84,8 +84,8 @@ public:
 
     int run() {
         const CodePage codePage(codePage_);
-        const OutputTree tree =
-            planOutputTree(options_.paths, ExcludePatterns(options_.excludes), codePage);
+        const OutputTree tree = planOutputTree(options_.paths, ExcludePatterns(options_.excludes),
+                                               codePage, options_.officeDocuments);
         const std::optional<QString> folder = prepareOutputFolder(tree);
         if (!folder)
             return kExitFailure;

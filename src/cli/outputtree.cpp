@@ -87,8 +87,8 @@ QString commonFolder(const QString& a, const QString& b) {
 
 class TreeBuilder {
 public:
-    TreeBuilder(const ExcludePatterns& excluded, const CodePage& codePage)
-        : excluded_(excluded), codePage_(codePage) {}
+    TreeBuilder(const ExcludePatterns& excluded, const CodePage& codePage, bool officeDocuments)
+        : excluded_(excluded), codePage_(codePage), officeDocuments_(officeDocuments) {}
 
     void addPath(const QString& path) {
         const QFileInfo info(path);
@@ -179,7 +179,7 @@ private:
                 // It may name any file on the system, a private key as well as a module.
                 problem(path, climessages::linkedFileNotCopied(entry.absoluteFilePath()));
             } else {
-                addFile(path, isModuleFile(entry) && !excluded_.matches(below));
+                addFile(path, isWalkedSource(entry, officeDocuments_) && !excluded_.matches(below));
             }
         }
         for (const UndecodableName& entry : undecodableNames(folder)) {
@@ -298,6 +298,7 @@ private:
 
     const ExcludePatterns& excluded_;
     const CodePage& codePage_;
+    const bool officeDocuments_;
     OutputTree tree_;
     QStringList folderSources_;  // every folder a folder input walked, empty ones included
     QSet<QString> seen_;
@@ -306,8 +307,8 @@ private:
 }  // namespace
 
 OutputTree planOutputTree(const QStringList& paths, const ExcludePatterns& excluded,
-                          const CodePage& codePage) {
-    TreeBuilder builder(excluded, codePage);
+                          const CodePage& codePage, bool officeDocuments) {
+    TreeBuilder builder(excluded, codePage, officeDocuments);
     for (const QString& path : paths)
         builder.addPath(path);
     return builder.finish();

@@ -43,9 +43,10 @@ struct OutputTree {
 //   project and all it names is a problem, not copied;
 // - any other file: converted.
 // Sources that `excluded` matches (on their path relative to the input) are copied as they are.
+// With `officeDocuments` a folder's Office documents are converted too.
 // All of them are placed below the common folder of every file, so relative paths between
 // them still resolve.
 OutputTree planOutputTree(const QStringList& paths, const ExcludePatterns& excluded,
-                          const CodePage& codePage);
+                          const CodePage& codePage, bool officeDocuments = false);
 
 }  // namespace norvast

@@ -291,16 +291,55 @@ TEST_F(OfficeDocuments, ArchivesWithoutAProjectAreRefusedAsNotText) {
     }
 }
 
-// A folder walk takes only Visual Basic sources; a document is converted when named.
-TEST_F(OfficeDocuments, FolderWalksLeaveDocumentsAlone) {
-    QDir().mkpath(path(u"src"_s));
-    const QByteArray document = workbook(modulesWith("' c"));
-    write(u"src/Book.xlsm"_s, document);
+// A folder walk takes only Visual Basic sources, and a folder's copy holds its documents as they
+// are; --office-documents makes both take the documents too.
+TEST_F(OfficeDocuments, FolderWalksTakeDocumentsOnlyWhenAsked) {
+    QDir().mkpath(path(u"src/sub"_s));
+    const QByteArray book = workbook(modulesWith("' c"));
+    const QByteArray report = binaryDocument(modulesWith("' d"));
+    write(u"src/Book.xlsm"_s, book);
+    write(u"src/sub/Report.doc"_s, report);
     write(u"src/m.bas"_s, "x = 1 ' c\r\n");
-    const test::CliResult result = cli({u"--in-place"_s, u"src"_s});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(read(u"src/Book.xlsm"_s), document);
+    auto module1Of = [](const QByteArray& document) {
+        for (const office::VbaModule& module : projectOf(document).modules) {
+            if (module.name == u"Module1"_s)
+                return module.source;
+        }
+        return QByteArray();
+    };
+    const QByteArray convertedModule1 =
+        "Attribute VB_Name = \"Module1\"\r\nSub Main()\r\n    s = \"it's\" \r\nEnd Sub\r\n";
+
+    test::CliResult result = cli({u"--output"_s, u"plain"_s, u"src"_s});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(read(u"plain/Book.xlsm"_s), book);
+    EXPECT_EQ(read(u"plain/sub/Report.doc"_s), report);
+    EXPECT_EQ(read(u"plain/m.bas"_s), "x = 1 \r\n");
+
+    result = cli({u"--check"_s, u"--office-documents"_s, u"src"_s});
+    EXPECT_EQ(result.exitCode, 1) << result.err.constData();
+    const std::string sep = QDir::separator() == u'/' ? "/" : "\\";
+    EXPECT_EQ(result.outLines(),
+              (std::vector<std::string>{
+                  "src" + sep + "Book.xlsm:Module1:3:16: ' c",
+                  "src" + sep + "Book.xlsm:UserForm1:2:30: ' click", "src" + sep + "m.bas:1:7: ' c",
+                  "src" + sep + "sub" + sep + "Report.doc:Module1:3:16: ' d",
+                  "src" + sep + "sub" + sep + "Report.doc:UserForm1:2:30: ' click"}));
+
+    result = cli({u"--office-documents"_s, u"--output"_s, u"converted"_s, u"src"_s});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(module1Of(read(u"converted/Book.xlsm"_s)), convertedModule1);
+    EXPECT_EQ(module1Of(read(u"converted/sub/Report.doc"_s)), convertedModule1);
+    EXPECT_EQ(read(u"src/Book.xlsm"_s), book);
+
+    result = cli({u"--in-place"_s, u"src"_s});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(read(u"src/Book.xlsm"_s), book);
     EXPECT_EQ(read(u"src/m.bas"_s), "x = 1 \r\n");
+    result = cli({u"--in-place"_s, u"--office-documents"_s, u"src"_s});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_EQ(module1Of(read(u"src/sub/Report.doc"_s)), convertedModule1);
+    EXPECT_EQ(read(u"src/sub/backup/Report.doc"_s), report);
 }
 
 }  // namespace
