@@ -98,19 +98,29 @@ const char* const kSarifRule = "apostrophe-comment";
 
 }  // namespace
 
-CheckFile checkReportFile(const QString& file, CheckFormat format, int codePage) {
-    const QByteArray shown = messages::printablePath(file).toUtf8();
+QString moduleLabel(const QString& file, const QString& module) {
+    return file + u':' + module;
+}
+
+CheckFile checkReportFile(const QString& file, CheckFormat format, int codePage,
+                          const QString& module) {
+    // Where editors read FILE:MODULE as a file name, the module is part of it.
+    const QString label = module.isEmpty() ? file : moduleLabel(file, module);
+    const QByteArray shown = messages::printablePath(label).toUtf8();
+    const QByteArray shownModule =
+        module.isEmpty() ? QByteArray() : jsonString(messages::printablePath(module).toUtf8());
     switch (format) {
         case CheckFormat::Text:
-            return {format, shown, codePage};
+            return {format, shown, codePage, {}};
         case CheckFormat::GitHub:
-            return {format, gitHubEscaped(shown, true), codePage};
+            return {format, gitHubEscaped(shown, true), codePage, {}};
         case CheckFormat::Json:
-            return {format, jsonString(shown), codePage};
+            return {format, jsonString(messages::printablePath(file).toUtf8()), codePage,
+                    shownModule};
         case CheckFormat::Sarif:
-            return {format, jsonString(sarifUri(file)), codePage};
+            return {format, jsonString(sarifUri(file)), codePage, shownModule};
     }
-    return {format, shown, codePage};
+    return {format, shown, codePage, {}};
 }
 
 void appendCheckLine(QByteArray& report, const CheckFile& file, qsizetype lineNumber,
@@ -146,7 +156,10 @@ void appendCheckLine(QByteArray& report, const CheckFile& file, qsizetype lineNu
         case CheckFormat::Json:
             if (!report.isEmpty())
                 report += checkReportSeparator(file.format);
-            report += "  {\"path\": " + file.shown + ", \"line\": ";
+            report += "  {\"path\": " + file.shown;
+            if (!file.module.isEmpty())
+                report += ", \"module\": " + file.module;
+            report += ", \"line\": ";
             appendNumber(lineNumber);
             report += ", \"column\": ";
             appendNumber(column);
@@ -167,7 +180,11 @@ void appendCheckLine(QByteArray& report, const CheckFile& file, qsizetype lineNu
             appendNumber(lineNumber);
             report += ", \"startColumn\": ";
             appendNumber(column);
-            report += "}}}]}";
+            report += "}}";
+            if (!file.module.isEmpty())
+                report += ", \"logicalLocations\": [{\"name\": " + file.module +
+                          ", \"kind\": \"module\"}]";
+            report += "}]}";
             return;
     }
 }
@@ -285,8 +302,9 @@ bool isShownAsItIs(QByteArrayView utf8Text) {
 }
 
 QByteArray checkReport(const QString& file, const QStringList& original,
-                       const QStringList& converted, CheckFormat format, int codePage) {
-    const CheckFile shownFile = checkReportFile(file, format, codePage);
+                       const QStringList& converted, CheckFormat format, int codePage,
+                       const QString& module) {
+    const CheckFile shownFile = checkReportFile(file, format, codePage, module);
     QByteArray report;
     for (qsizetype i = 0; i < original.size(); ++i) {
         const QString convertedLine = i < converted.size() ? converted[i] : QString();

@@ -29,18 +29,27 @@ namespace norvast {
 //           URI reference (relative paths stay relative), columns in Unicode code points
 // COMMENT is always the escaped text above. What a whole run writes around a file's entries
 // comes from checkReportStart, checkReportSeparator and checkReportEnd.
+//
+// A module of an Office document (`module` not empty) is FILE:MODULE in text and github, where
+// editors read it as a file name; json gives the document as "path" and the module as
+// "module", sarif the document as the artifact and the module as a logical location (kind
+// "module"), its lines and columns counted in the module's text.
 QByteArray checkReport(const QString& file, const QStringList& original,
                        const QStringList& converted, CheckFormat format = CheckFormat::Text,
-                       int codePage = 0);
+                       int codePage = 0, const QString& module = {});
+
+// How a module of an Office document is named in reports and diffs: FILE:MODULE.
+QString moduleLabel(const QString& file, const QString& module);
 
 // FILE as the report's entries show it, prepared once for all of a file's entries.
 struct CheckFile {
     CheckFormat format = CheckFormat::Text;
     QByteArray shown;  // escaped UTF-8; for json and sarif a JSON string (sarif: the URI)
     int codePage = 0;
+    QByteArray module;  // json and sarif: the module as a JSON string, or empty
 };
 CheckFile checkReportFile(const QString& file, CheckFormat format = CheckFormat::Text,
-                          int codePage = 0);
+                          int codePage = 0, const QString& module = {});
 
 // Appends the entry of line `lineNumber` (from 1), which keeps `kept` and loses `removed`.
 void appendCheckLine(QByteArray& report, const CheckFile& file, qsizetype lineNumber,

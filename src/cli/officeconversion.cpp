@@ -92,18 +92,14 @@ QByteArray savedDocument(const office::OfficeDocument& document, const OfficeCon
     return document.withSources(sources, dropSignature);
 }
 
-QString moduleLabel(const QString& file, const QString& module) {
-    return file + u':' + module;
-}
-
 QByteArray officeCheckReport(const QString& file, CheckFormat format,
                              const OfficeConversion& conversion) {
     const CodePage codePage(conversion.codePage);
     return eachChangedModule(
         conversion, checkReportSeparator(format), [&](const ModuleConversion& module) {
             const DecodedConversion decoded = convertDecoded(module.source, codePage);
-            return checkReport(moduleLabel(file, module.name), decoded.original.lines,
-                               decoded.converted, format, conversion.codePage);
+            return checkReport(file, decoded.original.lines, decoded.converted, format,
+                               conversion.codePage, module.name);
         });
 }
 

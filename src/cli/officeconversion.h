@@ -45,9 +45,6 @@ OfficeConversion convertModules(const office::OfficeDocument& document, int syst
 QByteArray savedDocument(const office::OfficeDocument& document, const OfficeConversion& conversion,
                          bool dropSignature, bool& signatureDropped);
 
-// How a module is named in reports: FILE:MODULE.
-QString moduleLabel(const QString& file, const QString& module);
-
 // --check, --diff and --diff-utf8 of a document: each module's report under its label, in the
 // project's order; empty when no line would change.
 QByteArray officeCheckReport(const QString& file, CheckFormat format,

@@ -14,6 +14,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace norvast {
@@ -162,6 +165,36 @@ TEST_F(OfficeDocuments, CheckNamesEachCommentByModuleInTheProjectsCodePage) {
             EXPECT_EQ(read(QString::fromUtf8(kind.name)), document);
         }
     }
+}
+
+// The machine formats name the document as the file and the module beside it, so that code
+// scanning finds the document in the tree; the text formats keep FILE:MODULE.
+TEST_F(OfficeDocuments, MachineFormatsNameTheModuleApartFromTheDocument) {
+    write(u"Book.xlsm"_s, workbook(modulesWith("' c")));
+
+    test::CliResult result = cli({u"--check"_s, u"--format"_s, u"json"_s, u"Book.xlsm"_s});
+    EXPECT_EQ(result.exitCode, 1) << result.err.constData();
+    const QJsonArray entries = QJsonDocument::fromJson(result.out).array();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0][u"path"_s].toString(), u"Book.xlsm"_s);
+    EXPECT_EQ(entries[0][u"module"_s].toString(), u"Module1"_s);
+    EXPECT_EQ(entries[0][u"line"_s].toInt(), 3);
+    EXPECT_EQ(entries[1][u"module"_s].toString(), u"UserForm1"_s);
+
+    result = cli({u"--check"_s, u"--format"_s, u"sarif"_s, u"Book.xlsm"_s});
+    EXPECT_EQ(result.exitCode, 1) << result.err.constData();
+    const QJsonArray results =
+        QJsonDocument::fromJson(result.out)[u"runs"_s][0][u"results"_s].toArray();
+    ASSERT_EQ(results.size(), 2);
+    const QJsonObject location = results[0][u"locations"_s][0].toObject();
+    EXPECT_EQ(location[u"physicalLocation"_s][u"artifactLocation"_s][u"uri"_s].toString(),
+              u"Book.xlsm"_s);
+    EXPECT_EQ(location[u"physicalLocation"_s][u"region"_s][u"startLine"_s].toInt(), 3);
+    EXPECT_EQ(location[u"logicalLocations"_s][0][u"name"_s].toString(), u"Module1"_s);
+    EXPECT_EQ(location[u"logicalLocations"_s][0][u"kind"_s].toString(), u"module"_s);
+
+    result = cli({u"--check"_s, u"--format"_s, u"github"_s, u"Book.xlsm"_s});
+    EXPECT_EQ(result.outLines().front(), "::warning file=Book.xlsm%3AModule1,line=3,col=16::' c");
 }
 
 // What Office leaves in a saved file: compiled caches that hold 0x27 and CR LF bytes too, and
