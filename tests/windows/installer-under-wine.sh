@@ -55,7 +55,10 @@ wineserver -w
 # What the uninstall must leave as it found it: the keys the installer writes to, and the
 # files of the user's part of the prefix (without wine's own churn).
 registry_keys=('HKCU\Software\Classes' 'HKCU\Environment'
-    'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall')
+    'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+    'HKLM\Software\Classes\.bas' 'HKLM\Software\Classes\Norvast.VBSource'
+    'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Norvast'
+    'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment')
 snapshot() {
     local key
     for key in "${registry_keys[@]}"; do
@@ -166,7 +169,25 @@ wineserver -w
 uninstall
 left=$(cd "$instdir" && find . | LC_ALL=C sort | tr '\n' ' ')
 [[ $left == ". ./backup ./backup/Mine.bas " ]] || fail "the uninstall left \"$left\" in the program's folder"
+# The user's files kept it, and so the Programs folder the install made above it.
 rm -r "$instdir"
+rmdir "$(dirname "$instdir")"
+
+step "for all users, as administrator: into Program Files and the machine's keys, and out again"
+wine "$installer" /S /ALLUSERS /PATH=yes || fail "the all-users install failed ($?)"
+wineserver -w
+all_users_dir=$drive_c/Program\ Files/Norvast
+all_users_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Norvast'
+[[ -f $all_users_dir/norvast.exe ]] || fail "nothing installed in $all_users_dir"
+[[ ! -e $instdir ]] || fail "the all-users install went into the user's folder"
+expect_value "$all_users_key" InstallLocation 'C:\Program Files\Norvast'
+wine reg query 'HKLM\Software\Classes\.bas\OpenWithProgids' /v Norvast.VBSource >/dev/null 2>&1 ||
+    fail "the all-users install does not offer the window for .bas"
+[[ $(query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment' Path) == *';C:\Program Files\Norvast' ]] ||
+    fail "the all-users install did not add its folder to the system's PATH"
+uninstall_key=$all_users_key uninstall
+snapshot >"$work/after-all-users"
+diff -u "$work/before" "$work/after-all-users" || fail "the all-users uninstall left the prefix changed (above)"
 
 step "an older Windows is refused, and nothing installed"
 wine winecfg -v win81 >/dev/null 2>&1
