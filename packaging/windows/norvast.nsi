@@ -161,14 +161,20 @@ FunctionEnd
 
 Section "$(ProgramSection)" SecProgram
     SectionIn RO
-    ; An installed version in this folder goes first, by its own uninstaller, so that files it
-    ; had and this version has not are gone too. _? keeps it here and makes the wait real.
+    ; An installed version goes first, by its own uninstaller, so that files it had and this
+    ; version has not are gone too. _? keeps it in place and makes the wait real.
     ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
     ReadRegStr $2 SHCTX "${UNINSTALL_KEY}" "CreatedParentFolder"
-    ${If} $0 == $INSTDIR
-    ${AndIf} ${FileExists} "$INSTDIR\uninstall.exe"
-        ExecWait '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
-        Delete "$INSTDIR\uninstall.exe"
+    ${If} $0 != ""
+    ${AndIf} ${FileExists} "$0\uninstall.exe"
+        ExecWait '"$0\uninstall.exe" /S _?=$0'
+        Delete "$0\uninstall.exe"
+        ${If} $0 != $INSTDIR
+            ; Installed elsewhere this time (/D=): the old folder goes when it is empty; what
+            ; its install made above it is not this install's to record.
+            RMDir $0
+            StrCpy $2 ""
+        ${EndIf}
     ${EndIf}
 
     ; The folders above the program's that this install makes (%LOCALAPPDATA%\Programs may not
