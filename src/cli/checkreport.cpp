@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <initializer_list>
 
 namespace norvast {
 
@@ -24,6 +26,25 @@ qsizetype characterCount(QStringView text) {
         ++count;
     }
     return count;
+}
+
+// Appends the pieces with one growth of `out`. A report grows by a line per comment, and each of
+// QByteArray's appends checks, grows and copies on its own: a run over a tree spent most of
+// its report's time there.
+void appendPieces(QByteArray& out, std::initializer_list<QByteArrayView> pieces) {
+    qsizetype added = 0;
+    for (const QByteArrayView piece : pieces)
+        added += piece.size();
+    const qsizetype start = out.size();
+    if (out.capacity() - start < added)
+        out.reserve(std::max(start + added, 2 * out.capacity()));
+    out.resize(start + added);
+    char* to = out.data() + start;
+    for (const QByteArrayView piece : pieces) {
+        if (!piece.isEmpty())
+            std::memcpy(to, piece.data(), size_t(piece.size()));
+        to += piece.size();
+    }
 }
 
 // Where `converted` stops agreeing with `original`: the length of their common start, never
@@ -132,16 +153,21 @@ void appendCheckLine(QByteArray& report, const CheckFile& file, qsizetype lineNu
         report.append(digits, written.ptr - digits);
     };
     switch (file.format) {
-        case CheckFormat::Text:
-            report += file.shown;
-            report += ':';
-            appendNumber(lineNumber);
-            report += ':';
-            appendNumber(column);
-            report += ": ";
-            report += shownComment;
-            report += '\n';
+        case CheckFormat::Text: {
+            // ":LINE:COLUMN: ", the numbers written in place.
+            // (A qsizetype takes at most 20 characters.)
+            char numbers[64];
+            char* end = numbers;
+            *end++ = ':';
+            end = std::to_chars(end, end + 20, lineNumber).ptr;
+            *end++ = ':';
+            end = std::to_chars(end, end + 20, column).ptr;
+            *end++ = ':';
+            *end++ = ' ';
+            appendPieces(report, {file.shown, QByteArrayView(numbers, end - numbers), shownComment,
+                                  QByteArrayView("\n", 1)});
             return;
+        }
         case CheckFormat::GitHub:
             report += "::warning file=";
             report += file.shown;
