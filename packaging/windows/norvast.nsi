@@ -116,9 +116,16 @@ FunctionEnd
     ${EndIf}
 !macroend
 
+; An empty PATH is no PATH value at all.
 !macro WritePath VALUE
     ${If} $AllUsers == 1
-        WriteRegExpandStr HKLM "${SYSTEM_ENVIRONMENT}" "Path" "${VALUE}"
+        ${If} "${VALUE}" == ""
+            DeleteRegValue HKLM "${SYSTEM_ENVIRONMENT}" "Path"
+        ${Else}
+            WriteRegExpandStr HKLM "${SYSTEM_ENVIRONMENT}" "Path" "${VALUE}"
+        ${EndIf}
+    ${ElseIf} "${VALUE}" == ""
+        DeleteRegValue HKCU "${USER_ENVIRONMENT}" "Path"
     ${Else}
         WriteRegExpandStr HKCU "${USER_ENVIRONMENT}" "Path" "${VALUE}"
     ${EndIf}
@@ -388,16 +395,7 @@ Function un.RemoveFromPath
     ${Else}
         ${un.WordReplace} $0 ";$R8;" ";" "+1" $0
     ${EndIf}
-    ${If} $0 == ""
-        ${If} $AllUsers == 1
-            DeleteRegValue HKLM "${SYSTEM_ENVIRONMENT}" "Path"
-        ${Else}
-            DeleteRegValue HKCU "${USER_ENVIRONMENT}" "Path"
-        ${EndIf}
-        SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
-    ${Else}
-        !insertmacro WritePath $0
-    ${EndIf}
+    !insertmacro WritePath $0
     path_done:
 FunctionEnd
 

@@ -125,23 +125,23 @@ QString moduleLabel(const QString& file, const QString& module) {
 
 CheckFile checkReportFile(const QString& file, CheckFormat format, int codePage,
                           const QString& module) {
-    // Where editors read FILE:MODULE as a file name, the module is part of it.
-    const QString label = module.isEmpty() ? file : moduleLabel(file, module);
-    const QByteArray shown = messages::printablePath(label).toUtf8();
+    const QByteArray shownFile = messages::printablePath(file).toUtf8();
+    // Where editors read FILE:MODULE as a file name (text, github), the module is part of it.
+    const QByteArray shownLabel =
+        module.isEmpty() ? shownFile : messages::printablePath(moduleLabel(file, module)).toUtf8();
     const QByteArray shownModule =
         module.isEmpty() ? QByteArray() : jsonString(messages::printablePath(module).toUtf8());
     switch (format) {
         case CheckFormat::Text:
-            return {format, shown, codePage, {}};
+            return {format, shownLabel, codePage, {}};
         case CheckFormat::GitHub:
-            return {format, gitHubEscaped(shown, true), codePage, {}};
+            return {format, gitHubEscaped(shownLabel, true), codePage, {}};
         case CheckFormat::Json:
-            return {format, jsonString(messages::printablePath(file).toUtf8()), codePage,
-                    shownModule};
+            return {format, jsonString(shownFile), codePage, shownModule};
         case CheckFormat::Sarif:
             return {format, jsonString(sarifUri(file)), codePage, shownModule};
     }
-    return {format, shown, codePage, {}};
+    return {format, shownLabel, codePage, {}};
 }
 
 void appendCheckLine(QByteArray& report, const CheckFile& file, qsizetype lineNumber,
