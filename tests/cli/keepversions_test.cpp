@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -282,6 +283,14 @@ TEST_F(KeepVersions, ModesAgreeOnFilesWithoutComments) {
 
 TEST_F(KeepVersions, RestoreBringsBackTheOriginalAndListsTheVersions) {
     write(u"m.bas"_s, "x = 1 ' ORIGINAL\r\n");
+    // Written well before the run, as a user's file is: within one tick of the file system's
+    // clock the versions' times would be equal and their order a guess.
+    {
+        QFile file(path(u"m.bas"_s));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+    }
     ASSERT_EQ(cli({u"--in-place"_s, u"m.bas"_s}).exitCode, 0);
     const test::CliResult restored = cli({u"--restore"_s, u"m.bas"_s});
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
