@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace norvast {
 
 namespace {
@@ -41,11 +43,28 @@ void CliReport::setTotal(int files) {
 }
 
 void CliReport::progress(int done) {
-    if (!showProgress_)
+    // Also once a slow file was named, so that its name goes when it is done.
+    if (showProgress_ || progressWidth_ > 0)
+        showProgress(QStringLiteral("%1/%2 files").arg(done).arg(total_));
+}
+
+void CliReport::working(int done, const QString& path) {
+    if (!terminal_)
         return;
-    const QString text = kPrefix + QStringLiteral("%1/%2 files").arg(done).arg(total_);
-    write(u'\r' + text);
-    progressWidth_ = text.size();
+    // Kept to one line of a narrow terminal, which a carriage return can redraw.
+    constexpr qsizetype kShownPath = 40;
+    QString shown = messages::printablePath(path);
+    if (shown.size() > kShownPath)
+        shown = QStringLiteral("...") + shown.right(kShownPath - 3);
+    showProgress(QStringLiteral("%1/%2 files, working on %3").arg(done).arg(total_).arg(shown));
+}
+
+void CliReport::showProgress(const QString& text) {
+    const QString line = kPrefix + text;
+    // A shorter line leaves no end of the longer one behind it.
+    const QString padding(std::max<qsizetype>(progressWidth_ - line.size(), 0), u' ');
+    write(u'\r' + line + padding);
+    progressWidth_ = line.size();
 }
 
 void CliReport::message(const QString& text) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 class QIODevice;
 
 namespace norvast {
@@ -15,9 +17,15 @@ public:
 
     CliReport(QIODevice& errors, bool errorsIsTerminal);
 
+    // A file that keeps the run waiting this long is named on the progress line.
+    static constexpr std::chrono::milliseconds kSlowFile{1000};
+
     void setTotal(int files);
     // "norvast-cli: 12/200 files", redrawn in place.
     void progress(int done);
+    // "norvast-cli: 0/1 files, working on PATH", redrawn in place: on a terminal whatever the
+    // number of files, as one long file is when a user most wonders whether anything happens.
+    void working(int done, const QString& path);
     // "norvast-cli: TEXT": usage errors and the summary.
     void message(const QString& text);
     // "norvast-cli: PATH: MESSAGE", naming the path once: where MESSAGE names the same file
@@ -31,6 +39,7 @@ private:
     void line(const QString& text);
     void write(const QString& text);
     void clearProgress();
+    void showProgress(const QString& text);
 
     QIODevice& errors_;
     bool showProgress_ = false;

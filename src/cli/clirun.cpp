@@ -112,7 +112,11 @@ public:
                 record(input, outcome);
                 report_.setTotal(found);
                 report_.progress(i + 1);
-            });
+            },
+            WhileWaiting<CliInput>{CliReport::kSlowFile, [&](int i, const CliInput& input) {
+                                       report_.setTotal(found);
+                                       report_.working(i, input.displayPath);
+                                   }});
         return finish();
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -24,11 +25,22 @@ namespace norvast {
 // woken for every item: a worker takes a batch of the items waiting, and a sleeping thread is
 // woken only when what it waits for is there (the calling thread for the next result in order,
 // one idle worker for new items, the producer for a free slot).
+//
+// While the calling thread waits for the result of one item, it calls whileWaiting.call(index,
+// item) each time it has waited whileWaiting.every: a progress line can say which file takes
+// long.
+template <typename Item>
+struct WhileWaiting {
+    std::chrono::milliseconds every{1000};
+    std::function<void(int, const Item&)> call;
+};
+
 template <typename Item, typename Result, typename WorkerState>
 void runInOrderAsFound(int threads,
                        const std::function<void(const std::function<void(Item)>&)>& produce,
                        const std::function<Result(const Item&, WorkerState&)>& work,
-                       const std::function<void(int, const Item&, Result&)>& deliver) {
+                       const std::function<void(int, const Item&, Result&)>& deliver,
+                       const WhileWaiting<Item>& whileWaiting = {}) {
     threads = std::max(threads, 1);
     struct Slot {
         std::optional<Item> item;
@@ -117,7 +129,16 @@ void runInOrderAsFound(int threads,
         while (!(delivered < added && slot(delivered).result) &&
                !(delivered == added && !producing)) {
             callerWaits = true;
-            resultReady.wait(lock);
+            if (!whileWaiting.call || delivered == added) {
+                resultReady.wait(lock);
+            } else if (resultReady.wait_for(lock, whileWaiting.every) == std::cv_status::timeout &&
+                       !slot(delivered).result) {
+                // The item stays in its slot until this thread delivers it.
+                const int index = delivered;
+                lock.unlock();
+                whileWaiting.call(index, *slot(index).item);
+                lock.lock();
+            }
         }
         callerWaits = false;
         if (delivered == added)
@@ -145,12 +166,14 @@ void runInOrderAsFound(int threads,
 }
 
 // The same for the items 0 to count - 1, known from the start: work(i, state) and
-// deliver(i, result). With one thread, or one item, everything runs inline on the caller.
+// deliver(i, result). With one thread, or one item, everything runs inline on the caller,
+// unless the caller has something to do while it waits.
 template <typename Result, typename WorkerState>
 void runInOrder(int count, int threads, const std::function<Result(int, WorkerState&)>& work,
-                const std::function<void(int, Result&)>& deliver) {
+                const std::function<void(int, Result&)>& deliver,
+                const WhileWaiting<int>& whileWaiting = {}) {
     threads = std::clamp(threads, 1, std::max(count, 1));
-    if (threads == 1) {
+    if (threads == 1 && !whileWaiting.call) {
         WorkerState state{};
         for (int i = 0; i < count; ++i) {
             Result result = work(i, state);
@@ -165,7 +188,7 @@ void runInOrder(int count, int threads, const std::function<Result(int, WorkerSt
                 add(i);
         },
         [&work](const int& i, WorkerState& state) { return work(i, state); },
-        [&deliver](int, const int& i, Result& result) { deliver(i, result); });
+        [&deliver](int, const int& i, Result& result) { deliver(i, result); }, whileWaiting);
 }
 
 }  // namespace norvast

@@ -106,7 +106,10 @@ public:
             [&](int i, FileOutcome& outcome) {
                 record(tree.files[size_t(i)], outcome);
                 report_.progress(i + 1);
-            });
+            },
+            WhileWaiting<int>{CliReport::kSlowFile, [&](int i, const int&) {
+                                  report_.working(i, tree.files[size_t(i)].displayPath);
+                              }});
         report_.finish();
         if (!options_.quiet)
             report_.message(mode_.summary(totals_));

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <numeric>
 #include <ostream>
 #include <set>
 #include <string>
@@ -203,6 +204,60 @@ struct Counted {
 
     int value;
 };
+
+// A progress line names the file that keeps the run waiting: the calling thread is told, while
+// it waits, which item it waits for, also when one item alone would otherwise run inline.
+struct WaitCase {
+    int count;
+    int threads;
+    int slow;  // the item that takes long
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << "item " << c.slow << " of " << c.count << " on " << c.threads << " threads";
+}
+
+class WaitingRun : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitingRun, TellsTheCallerWhichItemItWaitsFor) {
+    const WaitCase c = GetParam();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> slowCalls = 0;
+    std::vector<int> waitedFor;
+    std::vector<int> delivered;
+    runInOrder<int, int>(
+        c.count, c.threads,
+        [&](int i, int&) {
+            // Until the caller has waited for it a few times; bounded, so a fault fails and
+            // does not hang.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (i == c.slow && slowCalls < 3 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return i;
+        },
+        [&](int i, int& result) {
+            EXPECT_EQ(result, i);
+            delivered.push_back(i);
+        },
+        WhileWaiting<int>{std::chrono::milliseconds(5), [&](int index, const int& item) {
+                              EXPECT_EQ(std::this_thread::get_id(), caller);
+                              EXPECT_EQ(index, item);
+                              waitedFor.push_back(index);
+                              if (index == c.slow)
+                                  ++slowCalls;
+                          }});
+    EXPECT_GE(slowCalls.load(), 3);
+    // Items before the slow one may keep the caller waiting too; none after it.
+    for (const int index : waitedFor)
+        EXPECT_LE(index, c.slow);
+    std::vector<int> expected(size_t(c.count));
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(delivered, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WaitingRun,
+                         ::testing::Values(WaitCase{1, 1, 0}, WaitCase{1, 4, 0}, WaitCase{6, 1, 3},
+                                           WaitCase{6, 2, 5}, WaitCase{40, 3, 0}));
 
 TEST(OrderedRunMemory, HoldsAFewItemsAtATimeHoweverManyAreAdded) {
     for (const int threads : {1, 2, 8}) {
