@@ -1,6 +1,7 @@
 #include "cli/checkreport.h"
 
 #include "cli/clioptions.h"
+#include "platform/appendbytes.h"
 #include "platform/messages.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
-#include <initializer_list>
 
 namespace norvast {
 
@@ -26,25 +25,6 @@ qsizetype characterCount(QStringView text) {
         ++count;
     }
     return count;
-}
-
-// Appends the pieces with one growth of `out`. A report grows by a line per comment, and each of
-// QByteArray's appends checks, grows and copies on its own: a run over a tree spent most of
-// its report's time there.
-void appendPieces(QByteArray& out, std::initializer_list<QByteArrayView> pieces) {
-    qsizetype added = 0;
-    for (const QByteArrayView piece : pieces)
-        added += piece.size();
-    const qsizetype start = out.size();
-    if (out.capacity() - start < added)
-        out.reserve(std::max(start + added, 2 * out.capacity()));
-    out.resize(start + added);
-    char* to = out.data() + start;
-    for (const QByteArrayView piece : pieces) {
-        if (!piece.isEmpty())
-            std::memcpy(to, piece.data(), size_t(piece.size()));
-        to += piece.size();
-    }
 }
 
 // Where `converted` stops agreeing with `original`: the length of their common start, never

@@ -1,5 +1,6 @@
 #include "convert/bytetext.h"
 
+#include "platform/appendbytes.h"
 #include "platform/codepage.h"
 #include "platform/linebreaks.h"
 #include "platform/utf16bytes.h"
@@ -183,9 +184,14 @@ QByteArray ByteText::converted(RunResult* result) const {
     // Room for the text and a few added line ends; a file of lone LFs grows further.
     out.reserve(text_.size() + text_.size() / 16 + 16);
     appendMark(out);
+    static const QByteArray lineEnd = kLineEnd.toLatin1();
     const RunResult counts = run([&](const CutLine& line) {
-        appendUnits(out, line.begin, line.kept);
-        appendLineEnd(out);
+        if (isUtf16()) {
+            appendUnits(out, line.begin, line.kept);
+            appendLineEnd(out);
+        } else {
+            appendPieces(out, {text_.sliced(line.begin, line.kept - line.begin), lineEnd});
+        }
     });
     if (result != nullptr)
         *result = counts;
