@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace norvast {
 
@@ -39,52 +40,81 @@ qsizetype keptLength(QStringView original, QStringView converted) {
     return length;
 }
 
-// `text` (UTF-8) as a JSON string.
-QByteArray jsonString(QByteArrayView text) {
-    QByteArray out = "\"";
-    for (const char byte : text) {
-        const auto unit = static_cast<unsigned char>(byte);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += byte;
-        } else if (unit < 0x20) {
-            out += "\\u00";
-            out += "0123456789abcdef"[unit >> 4];
-            out += "0123456789abcdef"[unit & 15];
-        } else {
-            out += byte;
-        }
+// Appends `text`, each byte for which escape(byte, room) gives a replacement (written in `room`
+// if it needs to be) replaced by it: the runs between go in whole, as most of a comment needs
+// no escape.
+template <typename Escape>
+void appendEscaped(QByteArray& out, QByteArrayView text, Escape escape) {
+    char room[8];
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QByteArrayView replacement = escape(text[i], room);
+        if (replacement.isNull())
+            continue;
+        appendPieces(out, {text.sliced(run, i - run), replacement});
+        run = i + 1;
     }
-    return out + '"';
+    appendPieces(out, {text.sliced(run)});
+}
+
+// `text` (UTF-8) as a JSON string.
+void appendJsonString(QByteArray& out, QByteArrayView text) {
+    out += '"';
+    appendEscaped(out, text, [](char byte, char* room) -> QByteArrayView {
+        const auto unit = static_cast<unsigned char>(byte);
+        if (byte == '"')
+            return "\\\"";
+        if (byte == '\\')
+            return "\\\\";
+        if (unit >= 0x20)
+            return {};
+        const char* const hex = "0123456789abcdef";
+        std::memcpy(room, "\\u00", 4);
+        room[4] = hex[unit >> 4];
+        room[5] = hex[unit & 15];
+        return QByteArrayView(room, 6);
+    });
+    out += '"';
+}
+
+QByteArray jsonString(QByteArrayView text) {
+    QByteArray out;
+    appendJsonString(out, text);
+    return out;
 }
 
 // `text` with the escapes of a GitHub workflow command: its message, or (`property`) the value
 // of one of its properties.
-QByteArray gitHubEscaped(QByteArrayView text, bool property) {
-    QByteArray out;
-    for (const char byte : text) {
+void appendGitHubEscaped(QByteArray& out, QByteArrayView text, bool property) {
+    appendEscaped(out, text, [property](char byte, char*) -> QByteArrayView {
         switch (byte) {
             case '%':
-                out += "%25";
-                break;
+                return "%25";
             case '\r':
-                out += "%0D";
-                break;
+                return "%0D";
             case '\n':
-                out += "%0A";
-                break;
+                return "%0A";
             case ':':
-                out += property ? "%3A" : ":";
-                break;
+                return property ? "%3A" : QByteArrayView();
             case ',':
-                out += property ? "%2C" : ",";
-                break;
+                return property ? "%2C" : QByteArrayView();
             default:
-                out += byte;
+                return {};
         }
-    }
-    return out;
+    });
 }
+
+// A number as its decimal digits, written in place: a report has a few for every comment.
+class Digits {
+public:
+    explicit Digits(qsizetype number)
+        : size_(std::to_chars(text_, text_ + sizeof text_, number).ptr - text_) {}
+    operator QByteArrayView() const { return QByteArrayView(text_, size_); }
+
+private:
+    char text_[24];  // a qsizetype takes at most 20
+    qsizetype size_;
+};
 
 // A path as a SARIF artifact location: a relative URI reference for a relative path, so that a
 // code-scanning service resolves it against the checked-out tree, else a file: URI.
@@ -114,8 +144,11 @@ CheckFile checkReportFile(const QString& file, CheckFormat format, int codePage,
     switch (format) {
         case CheckFormat::Text:
             return {format, shownLabel, codePage, {}};
-        case CheckFormat::GitHub:
-            return {format, gitHubEscaped(shownLabel, true), codePage, {}};
+        case CheckFormat::GitHub: {
+            QByteArray escaped;
+            appendGitHubEscaped(escaped, shownLabel, true);
+            return {format, escaped, codePage, {}};
+        }
         case CheckFormat::Json:
             return {format, jsonString(shownFile), codePage, shownModule};
         case CheckFormat::Sarif:
@@ -126,70 +159,42 @@ CheckFile checkReportFile(const QString& file, CheckFormat format, int codePage,
 
 void appendCheckLine(QByteArray& report, const CheckFile& file, qsizetype lineNumber,
                      qsizetype column, QByteArrayView shownComment) {
-    // The numbers written in place: a report has a line for every comment of a tree.
-    const auto appendNumber = [&](qsizetype number) {
-        char digits[24];
-        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
-        report.append(digits, written.ptr - digits);
-    };
+    // Each line in as few growths of the report as its escapes allow: a report has a line for
+    // every comment of a tree.
     switch (file.format) {
-        case CheckFormat::Text: {
-            // ":LINE:COLUMN: ", the numbers written in place.
-            // (A qsizetype takes at most 20 characters.)
-            char numbers[64];
-            char* end = numbers;
-            *end++ = ':';
-            end = std::to_chars(end, end + 20, lineNumber).ptr;
-            *end++ = ':';
-            end = std::to_chars(end, end + 20, column).ptr;
-            *end++ = ':';
-            *end++ = ' ';
-            appendPieces(report, {file.shown, QByteArrayView(numbers, end - numbers), shownComment,
-                                  QByteArrayView("\n", 1)});
+        case CheckFormat::Text:
+            appendPieces(report, {file.shown, ":", Digits(lineNumber), ":", Digits(column), ": ",
+                                  shownComment, "\n"});
             return;
-        }
         case CheckFormat::GitHub:
-            report += "::warning file=";
-            report += file.shown;
-            report += ",line=";
-            appendNumber(lineNumber);
-            report += ",col=";
-            appendNumber(column);
-            report += "::";
-            report += gitHubEscaped(shownComment, false);
+            appendPieces(report, {"::warning file=", file.shown, ",line=", Digits(lineNumber),
+                                  ",col=", Digits(column), "::"});
+            appendGitHubEscaped(report, shownComment, false);
             report += '\n';
             return;
         case CheckFormat::Json:
-            if (!report.isEmpty())
-                report += checkReportSeparator(file.format);
-            report += "  {\"path\": " + file.shown;
+            appendPieces(report, {report.isEmpty() ? "" : checkReportSeparator(file.format),
+                                  "  {\"path\": ", file.shown});
             if (!file.module.isEmpty())
-                report += ", \"module\": " + file.module;
-            report += ", \"line\": ";
-            appendNumber(lineNumber);
-            report += ", \"column\": ";
-            appendNumber(column);
-            report += ", \"comment\": " + jsonString(shownComment) + ", \"codePage\": ";
-            appendNumber(file.codePage);
-            report += '}';
+                appendPieces(report, {", \"module\": ", file.module});
+            appendPieces(report, {", \"line\": ", Digits(lineNumber),
+                                  ", \"column\": ", Digits(column), ", \"comment\": "});
+            appendJsonString(report, shownComment);
+            appendPieces(report, {", \"codePage\": ", Digits(file.codePage), "}"});
             return;
         case CheckFormat::Sarif:
-            if (!report.isEmpty())
-                report += checkReportSeparator(file.format);
-            report += "        {\"ruleId\": \"";
-            report += kSarifRule;
-            report +=
-                "\", \"ruleIndex\": 0, \"level\": \"warning\", \"message\": {\"text\": " +
-                jsonString(shownComment) +
-                "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {\"uri\": " +
-                file.shown + "}, \"region\": {\"startLine\": ";
-            appendNumber(lineNumber);
-            report += ", \"startColumn\": ";
-            appendNumber(column);
-            report += "}}";
+            appendPieces(report, {report.isEmpty() ? "" : checkReportSeparator(file.format),
+                                  "        {\"ruleId\": \"", kSarifRule,
+                                  "\", \"ruleIndex\": 0, \"level\": \"warning\", "
+                                  "\"message\": {\"text\": "});
+            appendJsonString(report, shownComment);
+            appendPieces(report, {"}, \"locations\": [{\"physicalLocation\": "
+                                  "{\"artifactLocation\": {\"uri\": ",
+                                  file.shown, "}, \"region\": {\"startLine\": ", Digits(lineNumber),
+                                  ", \"startColumn\": ", Digits(column), "}}"});
             if (!file.module.isEmpty())
-                report += ", \"logicalLocations\": [{\"name\": " + file.module +
-                          ", \"kind\": \"module\"}]";
+                appendPieces(report, {", \"logicalLocations\": [{\"name\": ", file.module,
+                                      ", \"kind\": \"module\"}]"});
             report += "}]}";
             return;
     }
