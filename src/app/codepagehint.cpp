@@ -81,10 +81,15 @@ bool hasCodePageDetector() {
 }
 
 CodePageHint hintForBytes(QByteArrayView bytes, int current) {
+    return hintForLoaded(bytes, {CodePage(current).decode(bytes)}, current);
+}
+
+CodePageHint hintForLoaded(QByteArrayView bytes, const QStringList& lines, int current) {
     CodePageHint hint;
-    const QString text = CodePage(current).decode(bytes);
-    hint.invalid = std::any_of(text.begin(), text.end(),
-                               [](QChar c) { return CodePage::isEscape(c.unicode()); });
+    hint.invalid = std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return std::any_of(line.begin(), line.end(),
+                           [](QChar c) { return CodePage::isEscape(c.unicode()); });
+    });
     const std::optional<int> detected = detect(bytes);
     if (detected && *detected != current)
         hint.likely = detected;

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,6 +27,8 @@ struct CodePageHint {
     bool worthTelling() const { return invalid || likely.has_value(); }
 };
 CodePageHint hintForBytes(QByteArrayView bytes, int current);
+// The same for bytes already decoded in `current` into `lines`, which are not decoded again.
+CodePageHint hintForLoaded(QByteArrayView bytes, const QStringList& lines, int current);
 
 // The window's notice for `hint`, in the window's language.
 QString hintText(const CodePageHint& hint, int current);

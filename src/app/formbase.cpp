@@ -312,6 +312,9 @@ void TfrmBase::loadChosenFile(const QString& path) {
     // Read the file before anything changes: a load that fails leaves the window as it was,
     // so a later save can only write the previous text to the previous file.
     LoadedSource source = loadSource(norvast::LoadPath(chosen.folder, chosen.name), codePage());
+    const CodePageHint hint = source.format == SourceFormat::CodePage
+                                  ? hintForLoaded(source.bytes, source.lines, codePage().number())
+                                  : CodePageHint{};
 
     runShown_ = false;  // the converted view is emptied below
     staleMark_->setStale(false);
@@ -326,11 +329,8 @@ void TfrmBase::loadChosenFile(const QString& path) {
     lblOrgFileName->setText(SourcePath());
     staleMark_->setCaption(BackupFilePath());
     UpdateSaveButtonState();
-    if (loaded_->format == SourceFormat::CodePage) {
-        const CodePageHint hint = hintForBytes(loaded_->bytes, codePage().number());
-        if (hint.worthTelling())
-            notice_->display(hintText(hint, codePage().number()), Notice::Kind::Warning);
-    }
+    if (hint.worthTelling())
+        notice_->display(hintText(hint, codePage().number()), Notice::Kind::Warning);
 }
 
 void TfrmBase::btnTransFileSaveClick(QObject*) {

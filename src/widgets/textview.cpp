@@ -112,8 +112,8 @@ QWidget* TextView::gutter() const {
     return gutter_;
 }
 
-void TextView::fitGutter() {
-    const int lines = std::max(blockCount(), partner_ != nullptr ? partner_->blockCount() : 0);
+void TextView::fitGutter(int lines) {
+    lines = std::max({lines, blockCount(), partner_ != nullptr ? partner_->blockCount() : 0});
     const int digits = std::max(3, int(QString::number(lines).size()));
     const int width = fontMetrics().horizontalAdvance(u'9') * digits + 8;
     if (width == gutter_->width() && viewportMargins().left() == width)
@@ -311,6 +311,8 @@ void ViewLines::assign(const QStringList& lines) {
         text += line;
         text += u'\n';
     }
+    // The gutter made wide enough first: widened after, it would lay out every line again.
+    view_.fitGutter(int(lines.size()) + 1);
     view_.setPlainText(text);
     forget();
 }

@@ -114,7 +114,8 @@ protected:
 private:
     class Gutter;
     void paintMarks(const QRect& area);
-    void fitGutter();
+    // Wide enough for the numbers of this view's and its partner's lines, and of `lines`.
+    void fitGutter(int lines = 0);
     void paintGutter(QPaintEvent* event);
 
     ViewLines lines_;
@@ -122,6 +123,7 @@ private:
     RowLayout* layout_ = nullptr;
     Gutter* gutter_ = nullptr;
     QPointer<TextView> partner_;
+    friend class ViewLines;
 };
 
 // Makes whatever is done to a view's text while it lives one edit: the view lays out the
