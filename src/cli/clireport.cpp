@@ -51,11 +51,16 @@ void CliReport::progress(int done) {
 void CliReport::working(int done, const QString& path) {
     if (!terminal_)
         return;
-    // Kept to one line of a narrow terminal, which a carriage return can redraw.
-    constexpr qsizetype kShownPath = 40;
+    // Kept to one line of an 80-column terminal, which a carriage return can redraw, also where
+    // each character of a name takes two columns: the name's end, whole characters only.
+    constexpr qsizetype kShownPath = 20;
     QString shown = messages::printablePath(path);
-    if (shown.size() > kShownPath)
-        shown = QStringLiteral("...") + shown.right(kShownPath - 3);
+    if (shown.size() > kShownPath) {
+        qsizetype from = shown.size() - (kShownPath - 3);
+        if (shown[from].isLowSurrogate())
+            ++from;
+        shown = QStringLiteral("...") + shown.sliced(from);
+    }
     showProgress(QStringLiteral("%1/%2 files, working on %3").arg(done).arg(total_).arg(shown));
 }
 

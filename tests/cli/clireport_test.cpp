@@ -35,12 +35,27 @@ TEST_F(ProgressLine, NamesASlowFileOnATerminalAndClearsItWhenDone) {
 }
 
 TEST_F(ProgressLine, KeepsALongPathToOneLineByItsEnd) {
-    CliReport report(buffer_, true);
-    report.setTotal(3);
-    const QString path = u"estate/"_s + QString(60, u'd') + u"/modBilling.bas"_s;
-    report.working(2, path);
-    EXPECT_EQ(written(), "\rnorvast-cli: 2/3 files, working on ..." + std::string(22, 'd') +
-                             "/modBilling.bas");
+    struct Case {
+        QString path;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {u"estate/"_s + QString(60, u'd') + u"/modBilling.bas"_s, "...dd/modBilling.bas"},
+        {u"estate/"_s + QString(60, u'd') + u"/a.bas"_s, "...ddddddddddd/a.bas"},
+        {u"short/a.bas"_s, "short/a.bas"},
+        // A character outside the BMP is kept whole or left out, never halved.
+        {u"estate/x\U0001F600/modBilling.bas"_s, "...\U0001F600/modBilling.bas"},
+        {u"estate/\U0001F600x/modBilling.bas"_s, "...x/modBilling.bas"},
+    };
+    for (const Case& c : cases) {
+        QBuffer buffer;
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        CliReport report(buffer, true);
+        report.setTotal(3);
+        report.working(2, c.path);
+        EXPECT_EQ(buffer.data().toStdString(), "\rnorvast-cli: 2/3 files, working on " + c.shown)
+            << c.shown;
+    }
 }
 
 TEST_F(ProgressLine, IsNeverWrittenWhereNoTerminalShowsIt) {
