@@ -306,7 +306,11 @@ void ViewLines::clear() {
 }
 
 void ViewLines::assign(const QStringList& lines) {
+    qsizetype size = lines.size();
+    for (const QString& line : lines)
+        size += line.size();
     QString text;
+    text.reserve(size);
     for (const QString& line : lines) {
         text += line;
         text += u'\n';
