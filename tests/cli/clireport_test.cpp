@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 
 namespace norvast {
 namespace {
 
 using namespace Qt::StringLiterals;
+
+// Names are shown with the platform's separators.
+std::string native(const std::string& path) {
+    return QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
+}
 
 class ProgressLine : public ::testing::Test {
 protected:
@@ -27,11 +33,10 @@ TEST_F(ProgressLine, NamesASlowFileOnATerminalAndClearsItWhenDone) {
     report.working(0, u"src/Big.bas"_s);
     report.progress(1);
     report.finish();
-    EXPECT_EQ(written(),
-              "\rnorvast-cli: 0/1 files, working on src/Big.bas"
-              // the shorter line covers the end of the longer one
-              "\rnorvast-cli: 1/1 files" +
-                  std::string(24, ' ') + "\r" + std::string(22, ' ') + "\r");
+    EXPECT_EQ(written(), "\rnorvast-cli: 0/1 files, working on " + native("src/Big.bas") +
+                             // the shorter line covers the end of the longer one
+                             "\rnorvast-cli: 1/1 files" + std::string(24, ' ') + "\r" +
+                             std::string(22, ' ') + "\r");
 }
 
 TEST_F(ProgressLine, KeepsALongPathToOneLineByItsEnd) {
@@ -53,7 +58,8 @@ TEST_F(ProgressLine, KeepsALongPathToOneLineByItsEnd) {
         CliReport report(buffer, true);
         report.setTotal(3);
         report.working(2, c.path);
-        EXPECT_EQ(buffer.data().toStdString(), "\rnorvast-cli: 2/3 files, working on " + c.shown)
+        EXPECT_EQ(buffer.data().toStdString(),
+                  "\rnorvast-cli: 2/3 files, working on " + native(c.shown))
             << c.shown;
     }
 }
