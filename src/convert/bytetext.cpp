@@ -146,7 +146,7 @@ bool ByteText::isAscii(qsizetype from, qsizetype to) const {
 
 void ByteText::appendUnits(QByteArray& out, qsizetype from, qsizetype to) const {
     if (!isUtf16()) {
-        out.append(text_.sliced(from, to - from));
+        appendPieces(out, {text_.sliced(from, to - from)});
         return;
     }
     for (qsizetype i = from; i < to; ++i)
@@ -175,6 +175,11 @@ void ByteText::appendMark(QByteArray& out) const {
 }
 
 void ByteText::appendLineEnd(QByteArray& out) const {
+    if (!isUtf16()) {
+        static const QByteArray lineEnd = kLineEnd.toLatin1();
+        appendPieces(out, {lineEnd});
+        return;
+    }
     for (const QChar unit : kLineEnd)
         appendUnit(out, unit.unicode());
 }
@@ -184,14 +189,9 @@ QByteArray ByteText::converted(RunResult* result) const {
     // Room for the text and a few added line ends; a file of lone LFs grows further.
     out.reserve(text_.size() + text_.size() / 16 + 16);
     appendMark(out);
-    static const QByteArray lineEnd = kLineEnd.toLatin1();
     const RunResult counts = run([&](const CutLine& line) {
-        if (isUtf16()) {
-            appendUnits(out, line.begin, line.kept);
-            appendLineEnd(out);
-        } else {
-            appendPieces(out, {text_.sliced(line.begin, line.kept - line.begin), lineEnd});
-        }
+        appendUnits(out, line.begin, line.kept);
+        appendLineEnd(out);
     });
     if (result != nullptr)
         *result = counts;
