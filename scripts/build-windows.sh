@@ -72,6 +72,21 @@ fetch_qt_source() {
     qt_source=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
 }
 
+# Configures, builds and installs a CMake project for Windows: SOURCE BUILD PREFIX OPTIONS...
+# Its logs are kept beside BUILD only while it fails.
+cmake_for_windows() {
+    local source=$1 work=$2 prefix=$3
+    shift 3
+    cmake -S "$source" -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work.configure.log" 2>&1 || {
+        tail -40 "$work.configure.log" >&2
+        exit 1
+    }
+    cmake --build "$work" --parallel "$jobs" >"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
+    cmake --install "$work" >>"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
+    rm -f "$work.configure.log" "$work.log"
+}
+
 build_qt() {
     fetch_qt_source
     local work=$qt_prefix.build
@@ -80,16 +95,9 @@ build_qt() {
     rm -rf "$qt_prefix"
     # An interrupted build goes on where it stopped: its folder is keyed like the prefix.
     [[ -f $work/build.ninja ]] || rm -rf "$work"
-    cmake -S "$qt_source" -B "$work" -G Ninja -Wno-dev \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" \
-        "${qt_options[@]}" >"$work.configure.log" 2>&1 || {
-        tail -40 "$work.configure.log" >&2
-        exit 1
-    }
-    cmake --build "$work" --parallel "$jobs" >"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
-    cmake --install "$work" >>"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
-    rm -rf "$work" "$work.configure.log" "$work.log"
+    cmake_for_windows "$qt_source" "$work" "$qt_prefix" -Wno-dev \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" "${qt_options[@]}"
+    rm -rf "$work"
     touch "$qt_prefix/.complete"
     log "Qt built in $((SECONDS - started)) s"
 }
@@ -102,11 +110,7 @@ build_gtest() {
     local work=$gtest_prefix.build
     log "building GoogleTest $gtest_version for Windows"
     rm -rf "$work" "$gtest_prefix"
-    cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest_prefix" \
-        -Dgtest_disable_pthreads=OFF >/dev/null
-    cmake --build "$work" --parallel "$jobs" >/dev/null
-    cmake --install "$work" >/dev/null
+    cmake_for_windows /usr/src/googletest "$work" "$gtest_prefix" -Dgtest_disable_pthreads=OFF
     rm -rf "$work"
     touch "$gtest_prefix/.complete"
 }
@@ -133,21 +137,6 @@ fetch_source() {
         touch "$src/.complete"
     fi
     find "$src" -mindepth 1 -maxdepth 1 -type d | head -1
-}
-
-# Configures, builds and installs a CMake project for Windows: SOURCE BUILD PREFIX OPTIONS...
-# Its logs are kept beside BUILD only while it fails.
-cmake_for_windows() {
-    local source=$1 work=$2 prefix=$3
-    shift 3
-    cmake -S "$source" -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work.configure.log" 2>&1 || {
-        tail -40 "$work.configure.log" >&2
-        exit 1
-    }
-    cmake --build "$work" --parallel "$jobs" >"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
-    cmake --install "$work" >>"$work.log" 2>&1 || { tail -40 "$work.log" >&2; exit 1; }
-    rm -f "$work.configure.log" "$work.log"
 }
 
 build_libzip() {
@@ -209,10 +198,10 @@ build_once "$uchardet_prefix" build_uchardet
 
 # --- Norvast ----------------------------------------------------------------------------------
 mingw_runtime=(/usr/lib/gcc/$triple/*-posix /usr/$triple/lib)
+prefixes="$qt_prefix;$gtest_prefix;$libzip_prefix;$uchardet_prefix"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DNORVAST_WINDOWS_PREFIXES="$qt_prefix;$gtest_prefix;$libzip_prefix;$uchardet_prefix" \
-    -DCMAKE_PREFIX_PATH="$qt_prefix;$gtest_prefix;$libzip_prefix;$uchardet_prefix" \
+    -DNORVAST_WINDOWS_PREFIXES="$prefixes" -DCMAKE_PREFIX_PATH="$prefixes" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/$build_dir/wine-run.sh" \
     -DNORVAST_WINDOW_TESTS=OFF >/dev/null
