@@ -81,7 +81,9 @@ CliResult finishCli(QProcess* process, const QByteArray& input) {
     process->write(input);
     process->closeWriteChannel();
     if (!process->waitForFinished(120000) || process->exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "norvast-cli did not finish normally";
+        // What it said before it stopped, and how it stopped, to tell a crash from a hang.
+        ADD_FAILURE() << "norvast-cli did not finish normally: exit code " << process->exitCode()
+                      << ", stderr: " << process->readAllStandardError().toStdString();
         process->kill();
         process->waitForFinished();
         return result;
