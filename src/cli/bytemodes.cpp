@@ -40,21 +40,6 @@ void decodeInto(const ByteText& text, qsizetype from, qsizetype to, const ShownT
     out = text.decode(from, to, shown.codePage, shown.utf8);
 }
 
-// The encoding of `text` as a Windows code page number.
-int fileCodePage(const ByteText& text, const ShownText& shown) {
-    switch (text.units()) {
-        case TextUnits::Bytes:
-            return shown.codePage.number();
-        case TextUnits::Utf8:
-            return CodePage::kUtf8;
-        case TextUnits::Utf16Le:
-            return 1200;
-        case TextUnits::Utf16Be:
-            return 1201;
-    }
-    return shown.codePage.number();
-}
-
 class CutDiffLines final : public DiffLines {
 public:
     CutDiffLines(const ByteText& text, const std::vector<CutLine>& lines, const ShownText& shown)
@@ -93,8 +78,8 @@ private:
 
 }  // namespace
 
-QByteArray checkReport(const QString& file, CheckFormat format, const ByteText& text,
-                       const ShownText& shown, RunResult& run) {
+QByteArray checkReport(const QString& file, const QString& module, CheckFormat format,
+                       const ByteText& text, const ShownText& shown, RunResult& run) {
     QByteArray report;
     CheckFile shownFile;
     qsizetype lineNumber = 0;
@@ -105,7 +90,8 @@ QByteArray checkReport(const QString& file, CheckFormat format, const ByteText& 
         if (!line.changed())
             return;
         if (shownFile.shown.isEmpty())
-            shownFile = checkReportFile(file, format, fileCodePage(text, shown));
+            shownFile = checkReportFile(
+                file, format, encodingCodePage(text.format(), shown.codePage.number()), module);
         // Code before a comment is mostly ASCII, and comments in UTF-8 or ASCII are shown
         // as their bytes: those parts need no decoding.
         qsizetype column = line.kept - line.begin + 1;
@@ -127,13 +113,14 @@ QByteArray checkReport(const QString& file, CheckFormat format, const ByteText& 
     return report;
 }
 
-QByteArray unifiedDiff(const QString& file, const ByteText& text, const ShownText& shown,
+QByteArray unifiedDiff(const QString& label, const ByteText& text, const ShownText& shown,
                        RunResult& run) {
     std::vector<CutLine> lines;
     run = text.run([&](const CutLine& line) { lines.push_back(line); });
-    if (run.linesChanged == 0)
+    if (!run.changes())
         return {};
-    return unifiedDiff(file, CutDiffLines(text, lines, shown), saveChangeNotes(text.saveChanges()));
+    return unifiedDiff(label, CutDiffLines(text, lines, shown),
+                       saveChangeNotes(text.saveChanges()));
 }
 
 }  // namespace norvast

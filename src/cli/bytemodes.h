@@ -20,14 +20,16 @@ struct ShownText {
     const CodePageTable* table = nullptr;
 };
 
-// What --check prints for a file converted on its bytes (the form of checkReport); the text
-// is decoded only for the lines that lose a comment. `run` receives the counts.
-QByteArray checkReport(const QString& file, CheckFormat format, const ByteText& text,
-                       const ShownText& shown, RunResult& run);
+// What --check prints for a file (or a `module` of an Office document) converted on its bytes
+// (the form of checkReport); the text is decoded only for the lines that lose a comment. `run`
+// receives the counts.
+QByteArray checkReport(const QString& file, const QString& module, CheckFormat format,
+                       const ByteText& text, const ShownText& shown, RunResult& run);
 
-// What --diff prints for a file converted on its bytes (the form of unifiedDiff, with the
-// notes of saveChangeNotes); only the lines shown are decoded. `run` receives the counts.
-QByteArray unifiedDiff(const QString& file, const ByteText& text, const ShownText& shown,
+// What --diff-utf8 prints for a text converted on its bytes (the form of unifiedDiff, with the
+// notes of saveChangeNotes), naming it `label`; only the lines shown are decoded. `run`
+// receives the counts.
+QByteArray unifiedDiff(const QString& label, const ByteText& text, const ShownText& shown,
                        RunResult& run);
 
 }  // namespace norvast

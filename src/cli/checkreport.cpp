@@ -130,7 +130,7 @@ const char* const kSarifRule = "apostrophe-comment";
 }  // namespace
 
 QString moduleLabel(const QString& file, const QString& module) {
-    return file + u':' + module;
+    return module.isEmpty() ? file : file + u':' + module;
 }
 
 CheckFile checkReportFile(const QString& file, CheckFormat format, int codePage,

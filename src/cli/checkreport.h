@@ -38,7 +38,8 @@ QByteArray checkReport(const QString& file, const QStringList& original,
                        const QStringList& converted, CheckFormat format = CheckFormat::Text,
                        int codePage = 0, const QString& module = {});
 
-// How a module of an Office document is named in reports and diffs: FILE:MODULE.
+// How a module of an Office document is named in reports and diffs: FILE:MODULE; a file's own
+// text (no `module`) is FILE.
 QString moduleLabel(const QString& file, const QString& module);
 
 // FILE as the report's entries show it, prepared once for all of a file's entries.

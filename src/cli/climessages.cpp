@@ -1,5 +1,6 @@
 #include "cli/climessages.h"
 
+#include "office/officemessages.h"
 #include "platform/messages.h"
 
 namespace norvast::climessages {
@@ -111,9 +112,8 @@ QString linkOutOfProject(const QString& named, const QString& target) {
 }
 
 QString signedVbaProject() {
-    return QStringLiteral(
-        "Its VBA project is signed, and removing comments would break the signature; "
-        "--drop-signature converts it and removes the signature");
+    return office::messages::signedVbaProject() +
+           QStringLiteral("; --drop-signature converts it and removes the signature");
 }
 
 QString vbaSignatureDropped() {

@@ -73,36 +73,20 @@ QString outputSummary(const RunTotals& totals) {
              files(totals.filesCopied), failures(totals.failures));
 }
 
-// The encoding of a decoded file as a Windows code page number.
-int fileCodePage(const DecodedConversion& decoded, const CodePage& codePage) {
-    switch (decoded.original.format) {
-        case SourceFormat::Utf8Mark:
-            return CodePage::kUtf8;
-        case SourceFormat::Utf16LeMark:
-            return 1200;
-        case SourceFormat::Utf16BeMark:
-            return 1201;
-        case SourceFormat::CodePage:
-        case SourceFormat::RichText:
-            break;
-    }
-    return codePage.number();
-}
-
-QByteArray checkDecoded(const QString& file, CheckFormat format, const DecodedConversion& decoded,
-                        const CodePage& codePage) {
+QByteArray checkDecoded(const QString& file, const QString& module, CheckFormat format,
+                        const DecodedConversion& decoded, const CodePage& codePage) {
     return checkReport(file, decoded.original.lines, decoded.converted, format,
-                       fileCodePage(decoded, codePage));
+                       encodingCodePage(decoded.original.format, codePage.number()), module);
 }
 
-QByteArray diffOnBytes(const QString& file, CheckFormat, const ByteText& text,
-                       const ShownText& shown, RunResult& run) {
-    return unifiedDiff(file, text, shown, run);
+QByteArray diffOnBytes(const QString& file, const QString& module, CheckFormat,
+                       const ByteText& text, const ShownText& shown, RunResult& run) {
+    return unifiedDiff(moduleLabel(file, module), text, shown, run);
 }
 
-QByteArray diffDecoded(const QString& file, CheckFormat, const DecodedConversion& decoded,
-                       const CodePage& codePage) {
-    return unifiedDiff(file, decoded.original.lines, decoded.converted,
+QByteArray diffDecoded(const QString& file, const QString& module, CheckFormat,
+                       const DecodedConversion& decoded, const CodePage& codePage) {
+    return unifiedDiff(moduleLabel(file, module), decoded.original.lines, decoded.converted,
                        saveChangeNotes(decoded.original, codePage));
 }
 
@@ -115,7 +99,10 @@ constexpr ModeTraits kModes[] = {
      .oneInput = true,
      .printsToOutput = true,
      .printsFileBytes = true},
-    {.mode = CliMode::InPlace, .writesFiles = true, .summary = &inPlaceSummary},
+    {.mode = CliMode::InPlace,
+     .writesFiles = true,
+     .save = SaveTarget::InPlace,
+     .summary = &inPlaceSummary},
     {.mode = CliMode::Check,
      .takesStandardInput = true,
      .printsToOutput = true,
@@ -142,7 +129,10 @@ constexpr ModeTraits kModes[] = {
      .readsBackups = true,
      .printsToOutput = true,
      .summary = &listSummary},
-    {.mode = CliMode::Output, .writesFiles = true, .summary = &outputSummary},
+    {.mode = CliMode::Output,
+     .writesFiles = true,
+     .save = SaveTarget::Copy,
+     .summary = &outputSummary},
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ struct ShownText;
 
 // What a run counted, for its summary line.
 struct RunTotals {
-    qint64 filesConverted = 0;  // inputs handled without a failure (with --output: converted)
+    qint64 filesConverted = 0;  // inputs handled without a failure, but those only copied
     qint64 filesChanged = 0;    // of those, the ones a line of which loses a comment
     qint64 filesWritten = 0;
     qint64 filesCopied = 0;  // --output: copied as they are
@@ -24,17 +24,25 @@ struct RunTotals {
     qint64 failures = 0;
 };
 
-// What --check or --diff prints for one file, made on its bytes or on its decoded lines (both
-// give the same text); nothing for a file none of whose lines would change.
+// What --check or --diff-utf8 prints for one text (a file, or a `module` of an Office
+// document in it), made on its bytes or on its decoded lines (both give the same text);
+// nothing for a text none of whose lines would change.
 struct ChangeReport {
-    QByteArray (*onBytes)(const QString& file, CheckFormat format, const ByteText& text,
-                          const ShownText& shown, RunResult& run);
-    QByteArray (*onDecoded)(const QString& file, CheckFormat format,
+    QByteArray (*onBytes)(const QString& file, const QString& module, CheckFormat format,
+                          const ByteText& text, const ShownText& shown, RunResult& run);
+    QByteArray (*onDecoded)(const QString& file, const QString& module, CheckFormat format,
                             const DecodedConversion& decoded, const CodePage& codePage);
 };
 
-// Everything that tells one mode from another, one row per mode (climodes.cpp). The runs read
-// their mode's row; only --output has a run of its own (outputrun.h).
+// Where a mode writes the inputs it converts.
+enum class SaveTarget {
+    None,
+    InPlace,  // over each file whose lines change, its original kept in the backup folder
+    Copy,     // every file into a new tree below the output folder, the originals untouched
+};
+
+// Everything that tells one mode from another, one row per mode (climodes.cpp). Runs read
+// their mode's row, never the mode itself.
 struct ModeTraits {
     CliMode mode;
     // Each input stands for the versions in its backup folder (--restore), not for its text.
@@ -44,7 +52,9 @@ struct ModeTraits {
     bool takesStandardInput = false;
     // What it prints is one file's text, so it takes one input at most.
     bool oneInput = false;
+    // It changes files: a save target, or a restore.
     bool writesFiles = false;
+    SaveTarget save = SaveTarget::None;
     bool printsToOutput = false;
     // What it prints is the files' own bytes (converted text, a patch), not UTF-8 text.
     bool printsFileBytes = false;

@@ -88,6 +88,7 @@ public:
     SaveChanges saveChanges() const;
 
     TextUnits units() const { return units_; }
+    SourceFormat format() const { return format_; }
 
 private:
     LineBreak nextBreak(qsizetype from) const;

@@ -25,6 +25,10 @@ public:
 struct RunResult {
     int lines = 0;         // lines converted and appended
     int linesChanged = 0;  // lines whose text lost a comment (or was emptied as its continuation)
+
+    // A text changes only when one of its lines loses a comment: what else a save would
+    // change (line ends, the encoding) is no reason to write it.
+    bool changes() const { return linesChanged > 0; }
 };
 
 // Converts every line of `source` into `target`, which is emptied first: line i of the

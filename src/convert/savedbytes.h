@@ -14,10 +14,6 @@ struct SavedBytes {
     // The comment-free text in the saved format: the file's own encoding after its byte-order
     // mark (rich text as 8-bit text in the code page), CR LF after every line.
     QByteArray converted;
-
-    // A file none of whose lines loses a comment keeps its own bytes: `converted` could only
-    // change its line ends or its encoding, which is no reason to write it.
-    bool kept() const { return run.linesChanged == 0; }
 };
 
 // Converts a source file's bytes, read in `codePage` where they carry no byte-order mark, on

@@ -74,4 +74,15 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     file.publishOver(target.path);
 }
 
+void makeFolderChain(const QString& path) {
+    QStringList missing;
+    for (QString folder = path; !entryExists(folder); folder = QFileInfo(folder).path()) {
+        missing.prepend(folder);
+        if (QFileInfo(folder).path() == folder)
+            break;
+    }
+    for (const QString& folder : missing)
+        makeFolder(folder);
+}
+
 }  // namespace norvast

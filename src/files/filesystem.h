@@ -44,6 +44,8 @@ void checkFolderWritable(const QString& messagePath, const QString& folder);
 // else's folder, it belongs to that folder's owner, who could not otherwise replace anything
 // in it.
 void makeFolder(const QString& path);
+// Makes `path` (absolute) and the folders above it that are missing, top down, as makeFolder.
+void makeFolderChain(const QString& path);
 
 // The bytes of an existing file, or nothing when there is none. Throws "Cannot open file".
 std::optional<QByteArray> readExistingFile(const QString& path);

@@ -54,6 +54,21 @@ QByteArrayView byteOrderMark(SourceFormat format) {
     return {};
 }
 
+int encodingCodePage(SourceFormat format, int codePage) {
+    switch (format) {
+        case SourceFormat::Utf8Mark:
+            return CodePage::kUtf8;
+        case SourceFormat::Utf16LeMark:
+            return 1200;
+        case SourceFormat::Utf16BeMark:
+            return 1201;
+        case SourceFormat::CodePage:
+        case SourceFormat::RichText:
+            break;
+    }
+    return codePage;
+}
+
 SourceFormat savedFormat(SourceFormat format) {
     return format == SourceFormat::RichText ? SourceFormat::CodePage : format;
 }

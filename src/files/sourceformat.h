@@ -21,6 +21,10 @@ enum class SourceFormat {
 // without one.
 QByteArrayView byteOrderMark(SourceFormat format);
 
+// The encoding of text read in `format` as a Windows code page number: 65001 for UTF-8, 1200
+// for UTF-16 little-endian, 1201 for big-endian; `codePage` for 8-bit and rich text.
+int encodingCodePage(SourceFormat format, int codePage);
+
 // The format text read in `format` is written back in: its own, except rich text, whose
 // formatting cannot be kept and whose plain text goes out as 8-bit text.
 SourceFormat savedFormat(SourceFormat format);

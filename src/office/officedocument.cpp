@@ -1,5 +1,6 @@
 #include "office/officedocument.h"
 
+#include "office/officemessages.h"
 #include "office/ooxmlpackage.h"
 #include "platform/exception.h"
 
@@ -201,6 +202,8 @@ std::optional<OfficeDocument> OfficeDocument::find(QByteArrayView bytes) {
     return std::nullopt;
 }
 
+SignedProjectError::SignedProjectError() : Exception(messages::signedVbaProject()) {}
+
 bool OfficeDocument::isSigned() const {
     return project_.isSigned || !signatureParts_.isEmpty();
 }
@@ -208,8 +211,7 @@ bool OfficeDocument::isSigned() const {
 QByteArray OfficeDocument::withSources(const std::vector<QByteArray>& sources,
                                        bool dropSignature) const {
     if (isSigned() && !dropSignature)
-        throw Exception(
-            QStringLiteral("The VBA project is signed; a change would break the signature"));
+        throw SignedProjectError();
     if (!isZip_) {
         CompoundFile file = CompoundFile::parse(bytes_);
         if (isSigned())

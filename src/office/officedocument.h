@@ -2,6 +2,7 @@
 
 #include "office/compoundfile.h"
 #include "office/vbaproject.h"
+#include "platform/exception.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -12,6 +13,13 @@
 #include <vector>
 
 namespace norvast::office {
+
+// A change refused because it would break the VBA project's signature; front ends may name
+// their way to drop it.
+class SignedProjectError : public Exception {
+public:
+    SignedProjectError();
+};
 
 // An Office document that holds a VBA project: an Office Open XML package (a zip) with its
 // vbaProject.bin part, or a binary Office file (a compound file) with the project in its
@@ -35,7 +43,7 @@ public:
     // project().modules) and nothing else changed but what keeps Office from running a stale
     // compiled cache. With `dropSignature`, the signature parts or streams are removed too
     // (and in a zip their content types and relationships); a signed project is refused
-    // without it.
+    // without it (SignedProjectError).
     QByteArray withSources(const std::vector<QByteArray>& sources, bool dropSignature) const;
 
 private:

@@ -44,4 +44,9 @@ QString damagedVbaProject(const QString& detail) {
     return QStringLiteral("The VBA project is damaged: %1").arg(detail);
 }
 
+QString signedVbaProject() {
+    return QStringLiteral(
+        "Its VBA project is signed, and removing comments would break the signature");
+}
+
 }  // namespace norvast::office::messages

@@ -13,5 +13,6 @@ QString cannotChangeEntry(const QString& path, const QString& reason);
 QString damagedCompressedData(const QString& detail);
 QString notAVbaProject(const QString& storage);
 QString damagedVbaProject(const QString& detail);
+QString signedVbaProject();
 
 }  // namespace norvast::office::messages

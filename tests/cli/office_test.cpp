@@ -62,13 +62,6 @@ QByteArray workbook(const std::vector<FixtureModule>& modules, const ProjectOpti
     return zipOf(parts);
 }
 
-QByteArray binaryWorkbook(const std::vector<FixtureModule>& modules,
-                          const ProjectOptions& options = {}) {
-    return office::fixtures::binaryDocument(u"Workbook"_s, "BIFF8 ' bytes\r\n",
-                                            u"_VBA_PROJECT_CUR"_s, modules, options)
-        .serialize();
-}
-
 QByteArray binaryDocument(const std::vector<FixtureModule>& modules,
                           const ProjectOptions& options = {}) {
     return office::fixtures::binaryDocument(u"WordDocument"_s, "Word ' bytes\r\n", u"Macros"_s,
@@ -127,7 +120,7 @@ QByteArray unsignedWorkbook(const std::vector<FixtureModule>& modules,
 
 const KindCase kKinds[] = {
     {"Book.xlsm", &unsignedWorkbook},
-    {"Book.xls", &binaryWorkbook},
+    {"Book.xls", &office::fixtures::binaryWorkbookBytes},
     {"Report.doc", &binaryDocument},
 };
 
@@ -264,7 +257,7 @@ TEST_F(OfficeDocuments, SignedProjectsAreRefusedUnlessTheSignatureIsDropped) {
     inParent.signatureInParent = true;
     const std::pair<QString, QByteArray> documents[] = {
         {u"Signed.xlsm"_s, workbook(modulesWith("' c"), {}, true)},
-        {u"Signed.xls"_s, binaryWorkbook(modulesWith("' c"), inParent)},
+        {u"Signed.xls"_s, office::fixtures::binaryWorkbookBytes(modulesWith("' c"), inParent)},
     };
     for (const auto& [name, document] : documents) {
         SCOPED_TRACE(name.toStdString());

@@ -58,9 +58,15 @@ void referenceName(QByteArray& dir, const QString& name) {
     record(dir, 0x003E, utf16Le(name));
 }
 
+// What the project's names are written in: its code page, and for code page 0 (the system's,
+// as LibreOffice writes it) Windows-1252.
+CodePage namesCodePage(const ProjectOptions& options) {
+    return CodePage(options.codePage == 0 ? 1252 : options.codePage);
+}
+
 QByteArray dirStream(const std::vector<FixtureModule>& modules, const ProjectOptions& options,
                      const std::vector<std::uint32_t>& offsets) {
-    const CodePage codePage(options.codePage);
+    const CodePage codePage = namesCodePage(options);
     QByteArray dir;
     record(dir, 0x0001, u32Bytes(1));       // PROJECTSYSKIND: Win32
     record(dir, 0x004A, u32Bytes(2));       // PROJECTCOMPATVERSION
@@ -192,7 +198,7 @@ QByteArray compiledCacheFor(const QString& name) {
 
 void addVbaProject(CompoundFile& file, const QString& storage,
                    const std::vector<FixtureModule>& modules, const ProjectOptions& options) {
-    const CodePage codePage(options.codePage);
+    const CodePage codePage = namesCodePage(options);
     const QString prefix = storage.isEmpty() ? QString() : storage + QLatin1Char('/');
     file.addStorage(prefix + "VBA");
     std::vector<std::uint32_t> offsets;
@@ -249,6 +255,13 @@ CompoundFile binaryDocument(const QString& documentStream, const QByteArray& doc
     file.addStorage(storage);
     addVbaProject(file, storage, modules, options);
     return file;
+}
+
+QByteArray binaryWorkbookBytes(const std::vector<FixtureModule>& modules,
+                               const ProjectOptions& options) {
+    return binaryDocument(QStringLiteral("Workbook"), "BIFF8 ' bytes\r\n",
+                          QStringLiteral("_VBA_PROJECT_CUR"), modules, options)
+        .serialize();
 }
 
 }  // namespace norvast::office::fixtures

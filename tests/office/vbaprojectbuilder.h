@@ -23,7 +23,7 @@ struct FixtureModule {
 };
 
 struct ProjectOptions {
-    int codePage = 1252;
+    int codePage = 1252;  // 0 is the system's, as LibreOffice writes it
     // Each module stream starts with a compiled cache (bytes that hold 0x27 and CR LF too), so
     // MODULEOFFSET is not 0, and _VBA_PROJECT names Office's version instead of 0xFFFF.
     bool compiledCache = false;
@@ -53,6 +53,10 @@ QByteArray vbaProjectBin(const std::vector<FixtureModule>& modules,
 CompoundFile binaryDocument(const QString& documentStream, const QByteArray& documentBytes,
                             const QString& storage, const std::vector<FixtureModule>& modules,
                             const ProjectOptions& options = {});
+
+// The bytes of such a binary workbook (.xls), its project in _VBA_PROJECT_CUR.
+QByteArray binaryWorkbookBytes(const std::vector<FixtureModule>& modules,
+                               const ProjectOptions& options = {});
 
 // The bytes a compiled cache holds in these fixtures for the module named `name`.
 QByteArray compiledCacheFor(const QString& name);
