@@ -10,7 +10,9 @@
 #include "app/stalemark.h"
 #include "app/viewsync.h"
 #include "convert/conversionrun.h"
+#include "convert/inputconversion.h"
 #include "files/paths.h"
+#include "files/sourcecontent.h"
 #include "files/sourceloader.h"
 #include "files/versionedsave.h"
 #include "platform/codepage.h"
@@ -311,7 +313,12 @@ void TfrmBase::loadChosenFile(const QString& path) {
 
     // Read the file before anything changes: a load that fails leaves the window as it was,
     // so a later save can only write the previous text to the previous file.
-    LoadedSource source = loadSource(norvast::LoadPath(chosen.folder, chosen.name), codePage());
+    const QString loadPath = norvast::LoadPath(chosen.folder, chosen.name);
+    const InputConversion input = InputConversion::read(loadPath, codePage());
+    // The views hold one text; the modules of a document are not shown.
+    if (input.isDocument())
+        requireText(input.bytes(), loadPath);
+    LoadedSource source = decodeSource(input.bytes(), codePage());
     const CodePageHint hint = source.format == SourceFormat::CodePage
                                   ? hintForLoaded(source.bytes, source.lines, codePage().number())
                                   : CodePageHint{};
