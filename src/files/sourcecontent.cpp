@@ -50,11 +50,8 @@ QString notTextReason(SourceContent content) {
 
 SourceContent sourceContentOf(QByteArrayView bytes) {
     // A marked file is read by its mark, NUL bytes and all, as it always was.
-    for (const SourceFormat marked :
-         {SourceFormat::Utf16LeMark, SourceFormat::Utf16BeMark, SourceFormat::Utf8Mark}) {
-        if (bytes.startsWith(byteOrderMark(marked)))
-            return SourceContent::Text;
-    }
+    if (markedFormat(bytes))
+        return SourceContent::Text;
     if (office::startsAsZip(bytes))
         return SourceContent::ZipArchive;
     if (office::startsAsCompoundFile(bytes))

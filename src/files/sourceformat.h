@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <optional>
+
 namespace norvast {
 
 class CodePage;
@@ -20,6 +22,9 @@ enum class SourceFormat {
 // The byte-order mark text in `format` begins with: EF BB BF, FF FE or FE FF; empty for a format
 // without one.
 QByteArrayView byteOrderMark(SourceFormat format);
+
+// The format whose byte-order mark `bytes` begin with, or nothing when they begin with none.
+std::optional<SourceFormat> markedFormat(QByteArrayView bytes);
 
 // The format text read in `format` is written back in: its own, except rich text, whose
 // formatting cannot be kept and whose plain text goes out as 8-bit text.
