@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 namespace norvast {
 
@@ -127,6 +128,150 @@ QByteArray sarifUri(const QString& file) {
 
 const char* const kSarifRule = "apostrophe-comment";
 
+// shownComment and printablePath write separators as the system writes paths, so '/' is not
+// shown as itself where the system's separator is another ('\' on Windows).
+bool slashShownOtherwise() {
+    return QDir::separator() != u'/';
+}
+
+// How each format shows FILE. Text and github show a module as FILE:MODULE, which editors read
+// as a file name; json and sarif (which give the module a field of its own) the file alone.
+QByteArray shownLabel(const QString& file, const QString& module) {
+    return messages::printablePath(module.isEmpty() ? file : moduleLabel(file, module)).toUtf8();
+}
+
+QByteArray gitHubLabel(const QString& file, const QString& module) {
+    QByteArray escaped;
+    appendGitHubEscaped(escaped, shownLabel(file, module), true);
+    return escaped;
+}
+
+QByteArray jsonPath(const QString& file, const QString&) {
+    return jsonString(messages::printablePath(file).toUtf8());
+}
+
+QByteArray sarifPath(const QString& file, const QString&) {
+    return jsonString(sarifUri(file));
+}
+
+// Each format's entry for one comment, after `before` (the separator from the entry before it,
+// or nothing), in as few growths of the report as its escapes allow: a report has an entry for
+// every comment of a tree.
+void appendTextEntry(QByteArray& report, QByteArrayView before, const CheckFile& file,
+                     qsizetype lineNumber, qsizetype column, QByteArrayView shownComment) {
+    appendPieces(report, {before, file.shown, ":", Digits(lineNumber), ":", Digits(column), ": ",
+                          shownComment, "\n"});
+}
+
+void appendGitHubEntry(QByteArray& report, QByteArrayView before, const CheckFile& file,
+                       qsizetype lineNumber, qsizetype column, QByteArrayView shownComment) {
+    appendPieces(report, {before, "::warning file=", file.shown, ",line=", Digits(lineNumber),
+                          ",col=", Digits(column), "::"});
+    appendGitHubEscaped(report, shownComment, false);
+    report += '\n';
+}
+
+void appendJsonEntry(QByteArray& report, QByteArrayView before, const CheckFile& file,
+                     qsizetype lineNumber, qsizetype column, QByteArrayView shownComment) {
+    appendPieces(report, {before, "  {\"path\": ", file.shown});
+    if (!file.module.isEmpty())
+        appendPieces(report, {", \"module\": ", file.module});
+    appendPieces(report, {", \"line\": ", Digits(lineNumber), ", \"column\": ", Digits(column),
+                          ", \"comment\": "});
+    appendJsonString(report, shownComment);
+    appendPieces(report, {", \"codePage\": ", Digits(file.codePage), "}"});
+}
+
+void appendSarifEntry(QByteArray& report, QByteArrayView before, const CheckFile& file,
+                      qsizetype lineNumber, qsizetype column, QByteArrayView shownComment) {
+    appendPieces(report, {before, "        {\"ruleId\": \"", kSarifRule,
+                          "\", \"ruleIndex\": 0, \"level\": \"warning\", "
+                          "\"message\": {\"text\": "});
+    appendJsonString(report, shownComment);
+    appendPieces(report, {"}, \"locations\": [{\"physicalLocation\": "
+                          "{\"artifactLocation\": {\"uri\": ",
+                          file.shown, "}, \"region\": {\"startLine\": ", Digits(lineNumber),
+                          ", \"startColumn\": ", Digits(column), "}}"});
+    if (!file.module.isEmpty())
+        appendPieces(report, {", \"logicalLocations\": [{\"name\": ", file.module,
+                              ", \"kind\": \"module\"}]"});
+    report += "}]}";
+}
+
+QByteArray sarifStart() {
+    return "{\n"
+           "  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n"
+           "  \"version\": \"2.1.0\",\n"
+           "  \"runs\": [\n"
+           "    {\n"
+           "      \"tool\": {\"driver\": {\"name\": \"norvast-cli\", \"version\": " +
+           jsonString(cliVersion().toUtf8()) + ", \"rules\": [{\"id\": \"" + kSarifRule +
+           "\", \"name\": \"ApostropheComment\", \"shortDescription\": {\"text\": "
+           "\"An apostrophe comment, which norvast-cli --in-place removes\"}, "
+           "\"fullDescription\": {\"text\": \"A comment starts at the first apostrophe "
+           "outside a string literal and runs to the end of the line; a comment that ends "
+           "in ' _' continues on the next line. Rem comments are not counted.\"}, "
+           "\"defaultConfiguration\": {\"level\": \"warning\"}}]}},\n"
+           "      \"columnKind\": \"unicodeCodePoints\",\n"
+           "      \"results\": [\n";
+}
+
+QByteArray sarifEnd(bool successful) {
+    return QByteArray("      ],\n      \"invocations\": [{\"executionSuccessful\": ") +
+           (successful ? "true" : "false") + "}]\n    }\n  ]\n}\n";
+}
+
+// Everything one --check format decides: a row each, in the order of CheckFormat.
+struct ReportFormat {
+    CheckFormat format;
+    // What a run's report begins with; then the files' entries, `separator` between two
+    // entries and `afterLast` after the last one; then what it ends with.
+    QByteArray (*start)() = [] { return QByteArray(); };
+    QByteArrayView separator = {};
+    QByteArrayView afterLast = {};
+    QByteArray (*end)(bool successful) = [](bool) { return QByteArray(); };
+    // FILE as the entries show it, and whether a module is an entry's field of its own (a
+    // JSON string) rather than part of FILE.
+    QByteArray (*shownFile)(const QString& file, const QString& module);
+    bool moduleApart = false;
+    void (*appendEntry)(QByteArray& report, QByteArrayView before, const CheckFile& file,
+                        qsizetype lineNumber, qsizetype column, QByteArrayView shownComment);
+};
+
+constexpr ReportFormat kReportFormats[] = {
+    {.format = CheckFormat::Text, .shownFile = shownLabel, .appendEntry = appendTextEntry},
+    {.format = CheckFormat::GitHub, .shownFile = gitHubLabel, .appendEntry = appendGitHubEntry},
+    {.format = CheckFormat::Json,
+     .start = [] { return QByteArray("[\n"); },
+     .separator = ",\n",
+     .afterLast = "\n",
+     .end = [](bool) { return QByteArray("]\n"); },
+     .shownFile = jsonPath,
+     .moduleApart = true,
+     .appendEntry = appendJsonEntry},
+    {.format = CheckFormat::Sarif,
+     .start = sarifStart,
+     .separator = ",\n",
+     .afterLast = "\n",
+     .end = sarifEnd,
+     .shownFile = sarifPath,
+     .moduleApart = true,
+     .appendEntry = appendSarifEntry},
+};
+
+constexpr bool inFormatOrder() {
+    for (size_t i = 0; i < std::size(kReportFormats); ++i) {
+        if (kReportFormats[i].format != CheckFormat(i))
+            return false;
+    }
+    return true;
+}
+static_assert(inFormatOrder(), "kReportFormats[i] is the row of CheckFormat(i)");
+
+const ReportFormat& reportFormat(CheckFormat format) {
+    return kReportFormats[size_t(format)];
+}
+
 }  // namespace
 
 QString moduleLabel(const QString& file, const QString& module) {
@@ -135,115 +280,30 @@ QString moduleLabel(const QString& file, const QString& module) {
 
 CheckFile checkReportFile(const QString& file, CheckFormat format, int codePage,
                           const QString& module) {
-    const QByteArray shownFile = messages::printablePath(file).toUtf8();
-    // Where editors read FILE:MODULE as a file name (text, github), the module is part of it.
-    const QByteArray shownLabel =
-        module.isEmpty() ? shownFile : messages::printablePath(moduleLabel(file, module)).toUtf8();
-    const QByteArray shownModule =
-        module.isEmpty() ? QByteArray() : jsonString(messages::printablePath(module).toUtf8());
-    switch (format) {
-        case CheckFormat::Text:
-            return {format, shownLabel, codePage, {}};
-        case CheckFormat::GitHub: {
-            QByteArray escaped;
-            appendGitHubEscaped(escaped, shownLabel, true);
-            return {format, escaped, codePage, {}};
-        }
-        case CheckFormat::Json:
-            return {format, jsonString(shownFile), codePage, shownModule};
-        case CheckFormat::Sarif:
-            return {format, jsonString(sarifUri(file)), codePage, shownModule};
-    }
-    return {format, shownLabel, codePage, {}};
+    const ReportFormat& row = reportFormat(format);
+    const bool moduleApart = row.moduleApart && !module.isEmpty();
+    return {format, row.shownFile(file, module), codePage,
+            moduleApart ? jsonString(messages::printablePath(module).toUtf8()) : QByteArray()};
 }
 
 void appendCheckLine(QByteArray& report, const CheckFile& file, qsizetype lineNumber,
                      qsizetype column, QByteArrayView shownComment) {
-    // Each line in as few growths of the report as its escapes allow: a report has a line for
-    // every comment of a tree.
-    switch (file.format) {
-        case CheckFormat::Text:
-            appendPieces(report, {file.shown, ":", Digits(lineNumber), ":", Digits(column), ": ",
-                                  shownComment, "\n"});
-            return;
-        case CheckFormat::GitHub:
-            appendPieces(report, {"::warning file=", file.shown, ",line=", Digits(lineNumber),
-                                  ",col=", Digits(column), "::"});
-            appendGitHubEscaped(report, shownComment, false);
-            report += '\n';
-            return;
-        case CheckFormat::Json:
-            appendPieces(report, {report.isEmpty() ? "" : checkReportSeparator(file.format),
-                                  "  {\"path\": ", file.shown});
-            if (!file.module.isEmpty())
-                appendPieces(report, {", \"module\": ", file.module});
-            appendPieces(report, {", \"line\": ", Digits(lineNumber),
-                                  ", \"column\": ", Digits(column), ", \"comment\": "});
-            appendJsonString(report, shownComment);
-            appendPieces(report, {", \"codePage\": ", Digits(file.codePage), "}"});
-            return;
-        case CheckFormat::Sarif:
-            appendPieces(report, {report.isEmpty() ? "" : checkReportSeparator(file.format),
-                                  "        {\"ruleId\": \"", kSarifRule,
-                                  "\", \"ruleIndex\": 0, \"level\": \"warning\", "
-                                  "\"message\": {\"text\": "});
-            appendJsonString(report, shownComment);
-            appendPieces(report, {"}, \"locations\": [{\"physicalLocation\": "
-                                  "{\"artifactLocation\": {\"uri\": ",
-                                  file.shown, "}, \"region\": {\"startLine\": ", Digits(lineNumber),
-                                  ", \"startColumn\": ", Digits(column), "}}"});
-            if (!file.module.isEmpty())
-                appendPieces(report, {", \"logicalLocations\": [{\"name\": ", file.module,
-                                      ", \"kind\": \"module\"}]"});
-            report += "}]}";
-            return;
-    }
+    const ReportFormat& row = reportFormat(file.format);
+    row.appendEntry(report, report.isEmpty() ? QByteArrayView() : row.separator, file, lineNumber,
+                    column, shownComment);
 }
 
 QByteArray checkReportStart(CheckFormat format) {
-    switch (format) {
-        case CheckFormat::Text:
-        case CheckFormat::GitHub:
-            return {};
-        case CheckFormat::Json:
-            return "[\n";
-        case CheckFormat::Sarif:
-            return "{\n"
-                   "  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n"
-                   "  \"version\": \"2.1.0\",\n"
-                   "  \"runs\": [\n"
-                   "    {\n"
-                   "      \"tool\": {\"driver\": {\"name\": \"norvast-cli\", \"version\": " +
-                   jsonString(cliVersion().toUtf8()) + ", \"rules\": [{\"id\": \"" + kSarifRule +
-                   "\", \"name\": \"ApostropheComment\", \"shortDescription\": {\"text\": "
-                   "\"An apostrophe comment, which norvast-cli --in-place removes\"}, "
-                   "\"fullDescription\": {\"text\": \"A comment starts at the first apostrophe "
-                   "outside a string literal and runs to the end of the line; a comment that ends "
-                   "in ' _' continues on the next line. Rem comments are not counted.\"}, "
-                   "\"defaultConfiguration\": {\"level\": \"warning\"}}]}},\n"
-                   "      \"columnKind\": \"unicodeCodePoints\",\n"
-                   "      \"results\": [\n";
-    }
-    return {};
+    return reportFormat(format).start();
 }
 
 QByteArray checkReportSeparator(CheckFormat format) {
-    return format == CheckFormat::Json || format == CheckFormat::Sarif ? ",\n" : "";
+    return reportFormat(format).separator.toByteArray();
 }
 
 QByteArray checkReportEnd(CheckFormat format, bool wroteEntries, bool successful) {
-    const QByteArray lastLineEnd = wroteEntries ? "\n" : "";
-    switch (format) {
-        case CheckFormat::Text:
-        case CheckFormat::GitHub:
-            return {};
-        case CheckFormat::Json:
-            return lastLineEnd + "]\n";
-        case CheckFormat::Sarif:
-            return lastLineEnd + "      ],\n      \"invocations\": [{\"executionSuccessful\": " +
-                   (successful ? "true" : "false") + "}]\n    }\n  ]\n}\n";
-    }
-    return {};
+    const ReportFormat& row = reportFormat(format);
+    return (wroteEntries ? row.afterLast.toByteArray() : QByteArray()) + row.end(successful);
 }
 
 qsizetype checkColumn(QStringView kept) {
@@ -271,11 +331,7 @@ void appendShownComment(QByteArray& out, QStringView removed) {
     for (const QChar c : removed) {
         const char16_t unit = c.unicode();
         const bool control = unit < 0x20 || (unit >= 0x7F && unit < 0xA0);
-#ifdef Q_OS_WIN
-        const bool separator = unit == u'/';
-#else
-        const bool separator = false;
-#endif
+        const bool separator = unit == u'/' && slashShownOtherwise();
         if (control || separator || c.isSurrogate()) {
             out.truncate(start);
             out += shownComment(removed);
@@ -304,10 +360,8 @@ bool isShownAsItIs(QByteArrayView utf8Text) {
         // U+0080..U+009F
         if (byte == 0xC2 && i + 1 < size && static_cast<unsigned char>(utf8Text[i + 1]) < 0xA0)
             return false;
-#ifdef Q_OS_WIN
-        if (byte == '/')  // shown as the system writes paths
+        if (byte == '/' && slashShownOtherwise())
             return false;
-#endif
     }
     return utf8Text.isValidUtf8();
 }

@@ -8,6 +8,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <utility>
+#include <vector>
+
 namespace norvast {
 
 namespace {
@@ -101,6 +104,17 @@ QString singleDashWord(const QStringList& arguments) {
     return {};
 }
 
+// The options that choose a mode, at most one a run, and the mode each chooses; without one
+// the run filters.
+const std::vector<std::pair<QString, CliMode>>& modeOptions() {
+    using namespace option;
+    static const std::vector<std::pair<QString, CliMode>> kModes = {
+        {kInPlace, CliMode::InPlace},   {kCheck, CliMode::Check},     {kDiff, CliMode::Diff},
+        {kDiffUtf8, CliMode::Utf8Diff}, {kRestore, CliMode::Restore}, {kOutput, CliMode::Output},
+    };
+    return kModes;
+}
+
 }  // namespace
 
 QString cliVersion() {
@@ -144,27 +158,23 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, bool standardIn
     }
 
     CliOptions options;
-    const int modes = int(parser.isSet(kInPlace)) + int(parser.isSet(kCheck)) +
-                      int(parser.isSet(kDiff)) + int(parser.isSet(kDiffUtf8)) +
-                      int(parser.isSet(kRestore)) + int(parser.isSet(kOutput));
+    int modes = 0;
+    for (const auto& [name, mode] : modeOptions()) {
+        if (parser.isSet(name)) {
+            options.mode = mode;
+            ++modes;
+        }
+    }
     if (modes > 1)
         return fail(climessages::conflictingModes());
-    if (parser.isSet(kList) && !parser.isSet(kRestore))
+    if (parser.isSet(kList) && options.mode != CliMode::Restore)
         return fail(climessages::listNeedsRestore());
-    if (parser.isSet(kRestore)) {
-        options.mode = parser.isSet(kList) ? CliMode::RestoreList : CliMode::Restore;
+    if (options.mode == CliMode::Restore) {
+        if (parser.isSet(kList))
+            options.mode = CliMode::RestoreList;
         if (parser.positionalArguments().isEmpty())
             return fail(climessages::restoreNeedsFiles());
-    } else if (parser.isSet(kInPlace))
-        options.mode = CliMode::InPlace;
-    else if (parser.isSet(kCheck))
-        options.mode = CliMode::Check;
-    else if (parser.isSet(kDiff))
-        options.mode = CliMode::Diff;
-    else if (parser.isSet(kDiffUtf8))
-        options.mode = CliMode::Utf8Diff;
-    else if (parser.isSet(kOutput)) {
-        options.mode = CliMode::Output;
+    } else if (options.mode == CliMode::Output) {
         options.outputFolder = parser.value(kOutput);
         if (options.outputFolder == u'-')
             return fail(climessages::outputToStandardOutput());

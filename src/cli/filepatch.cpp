@@ -1,12 +1,13 @@
 #include "cli/filepatch.h"
 
+#include "cli/filepatch_platform.h"
 #include "cli/linediff.h"
 #include "files/sourceloader.h"
 #include "platform/codepage.h"
+#include "platform/linebreaks.h"
 #include "platform/messages.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -28,9 +29,8 @@ std::vector<qsizetype> lineEnds(QByteArrayView bytes, bool utf8) {
             ends.push_back(i);
         } else if (byte == '\n') {
             ends.push_back(++i);
-        } else if (utf8 && byte == '\xE2' && i + 2 < size && bytes[i + 1] == '\x80' &&
-                   (bytes[i + 2] == '\xA8' || bytes[i + 2] == '\xA9')) {
-            i += 3;
+        } else if (utf8 && startsWithUtf8Separator(bytes.sliced(i))) {
+            i += qsizetype(kUtf8LineSeparator.size());
             ends.push_back(i);
         } else {
             ++i;
@@ -148,11 +148,7 @@ bool needsQuotes(const QByteArray& name) {
 QByteArray patchFileName(const QString& path, const char* prefix) {
     // "/" on every platform, as patch tools read diffs.
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
-#ifdef Q_OS_WIN
-    const QByteArray bytes = clean.toUtf8();  // what git for Windows writes
-#else
-    const QByteArray bytes = QFile::encodeName(clean);
-#endif
+    const QByteArray bytes = patchNameBytes(clean);
     const QByteArray name = QDir::isAbsolutePath(clean) ? bytes : prefix + bytes;
     if (needsQuotes(name))
         return quotedName(name);

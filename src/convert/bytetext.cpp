@@ -91,10 +91,8 @@ LineBreak ByteText::nextBreak(qsizetype from) const {
     if (isUtf16())
         return nextLineBreak(from, size_, [this](qsizetype i) { return unitAt(i); });
 
-    // The same breaks found with memchr: CR and LF, and in UTF-8 the separators' bytes, which
-    // share their first two.
-    static_assert(kUtf8LineSeparator[0] == kUtf8ParagraphSeparator[0] &&
-                  kUtf8LineSeparator[1] == kUtf8ParagraphSeparator[1]);
+    // The same breaks found with memchr: CR and LF, and in UTF-8 the separators' lead byte,
+    // which both share.
     const char* data = text_.data();
     const qsizetype cr = nextByte(data, size_, '\r', from, nextCr_);
     const qsizetype lf = nextByte(data, size_, '\n', from, nextLf_);
@@ -111,9 +109,7 @@ LineBreak ByteText::nextBreak(qsizetype from) const {
                     break;
                 }
                 const qsizetype lead = static_cast<const char*>(found) - data;
-                if (lead + 2 < size_ && data[lead + 1] == kUtf8LineSeparator[1] &&
-                    (data[lead + 2] == kUtf8LineSeparator[2] ||
-                     data[lead + 2] == kUtf8ParagraphSeparator[2])) {
+                if (startsWithUtf8Separator(text_.sliced(lead))) {
                     nextSeparator_ = lead;
                     break;
                 }

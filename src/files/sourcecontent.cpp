@@ -2,6 +2,7 @@
 
 #include "files/rtfreader.h"
 #include "files/sourceformat.h"
+#include "office/containersignatures.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 
@@ -10,9 +11,6 @@
 namespace norvast {
 
 namespace {
-
-constexpr QByteArrayView kZipSignatures[] = {"PK\x03\x04", "PK\x05\x06"};
-constexpr QByteArrayView kCompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 
 // Text in UTF-16 has a NUL in the high byte of every ASCII character: CR, LF, spaces and the
 // keywords of a module, a good part of any module. A character such as U+AC00 puts a NUL on the
@@ -52,16 +50,11 @@ QString notTextReason(SourceContent content) {
 
 SourceContent sourceContentOf(QByteArrayView bytes) {
     // A marked file is read by its mark, NUL bytes and all, as it always was.
-    for (const SourceFormat marked :
-         {SourceFormat::Utf16LeMark, SourceFormat::Utf16BeMark, SourceFormat::Utf8Mark}) {
-        if (bytes.startsWith(byteOrderMark(marked)))
-            return SourceContent::Text;
-    }
-    for (const QByteArrayView signature : kZipSignatures) {
-        if (bytes.startsWith(signature))
-            return SourceContent::ZipArchive;
-    }
-    if (bytes.startsWith(kCompoundFileSignature))
+    if (markedFormat(bytes))
+        return SourceContent::Text;
+    if (office::startsAsZip(bytes))
+        return SourceContent::ZipArchive;
+    if (office::startsAsCompoundFile(bytes))
         return SourceContent::CompoundFile;
     if (bytes.isEmpty() || isRichText(bytes) ||
         std::memchr(bytes.data(), 0, size_t(bytes.size())) == nullptr)

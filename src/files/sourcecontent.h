@@ -11,8 +11,8 @@ namespace norvast {
 enum class SourceContent {
     Text,              // what loading reads: a byte-order mark, rich text, or text without NUL
     Utf16WithoutMark,  // NUL bytes in every other position: UTF-16 that lost its mark
-    ZipArchive,        // "PK\3\4" or an empty archive's "PK\5\6": Office Open XML among others
-    CompoundFile,      // D0 CF 11 E0 A1 B1 1A E1: the older Office documents among others
+    ZipArchive,        // a zip: Office Open XML among others
+    CompoundFile,      // a compound file: the older Office documents among others
     Binary,            // any other content holding a NUL byte: an image, an executable
 };
 

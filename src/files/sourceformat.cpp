@@ -69,6 +69,15 @@ int encodingCodePage(SourceFormat format, int codePage) {
     return codePage;
 }
 
+std::optional<SourceFormat> markedFormat(QByteArrayView bytes) {
+    for (const SourceFormat marked :
+         {SourceFormat::Utf16LeMark, SourceFormat::Utf16BeMark, SourceFormat::Utf8Mark}) {
+        if (bytes.startsWith(byteOrderMark(marked)))
+            return marked;
+    }
+    return std::nullopt;
+}
+
 SourceFormat savedFormat(SourceFormat format) {
     return format == SourceFormat::RichText ? SourceFormat::CodePage : format;
 }

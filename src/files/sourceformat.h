@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <optional>
+
 namespace norvast {
 
 class CodePage;
@@ -24,6 +26,9 @@ QByteArrayView byteOrderMark(SourceFormat format);
 // The encoding of text read in `format` as a Windows code page number: 65001 for UTF-8, 1200
 // for UTF-16 little-endian, 1201 for big-endian; `codePage` for 8-bit and rich text.
 int encodingCodePage(SourceFormat format, int codePage);
+
+// The format whose byte-order mark `bytes` begin with, or nothing when they begin with none.
+std::optional<SourceFormat> markedFormat(QByteArrayView bytes);
 
 // The format text read in `format` is written back in: its own, except rich text, whose
 // formatting cannot be kept and whose plain text goes out as 8-bit text.

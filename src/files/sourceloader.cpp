@@ -47,12 +47,7 @@ QString decodeUnicode(QByteArrayView bytes, QStringDecoder::Encoding encoding) {
 SourceFormat detectSourceFormat(QByteArrayView bytes) {
     if (isRichText(bytes))
         return SourceFormat::RichText;
-    for (const SourceFormat marked :
-         {SourceFormat::Utf16LeMark, SourceFormat::Utf16BeMark, SourceFormat::Utf8Mark}) {
-        if (bytes.startsWith(byteOrderMark(marked)))
-            return marked;
-    }
-    return SourceFormat::CodePage;
+    return markedFormat(bytes).value_or(SourceFormat::CodePage);
 }
 
 QString decodeSourceBytes(QByteArrayView bytes, const CodePage& codePage) {

@@ -25,7 +25,8 @@ constexpr qsizetype kMiniSectorSize = 64;
 constexpr std::uint32_t kMiniStreamCutoff = 4096;
 constexpr int kHeaderFatSectors = 109;
 constexpr qsizetype kMaxNameLength = 31;  // UTF-16 units, without the terminating zero
-inline constexpr char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+// The name of the root storage, the directory's first entry.
+constexpr QStringView kRootName = u"Root Entry";
 
 // Offsets in the header and in a directory entry.
 namespace header {

@@ -1,6 +1,7 @@
 #include "office/compoundfile.h"
 
 #include "office/cfbformat.h"
+#include "office/containersignatures.h"
 #include "office/officemessages.h"
 #include "platform/exception.h"
 
@@ -18,7 +19,7 @@ QStringList splitPath(const QString& path) {
 
 QByteArray newHeader() {
     QByteArray raw(kHeaderSize, '\0');
-    raw.replace(0, 8, QByteArrayView(kSignature, 8));
+    raw.replace(0, kCompoundFileSignature.size(), kCompoundFileSignature);
     writeU16(raw, header::kMinorVersion, 0x003E);
     return raw;
 }
@@ -30,7 +31,7 @@ CompoundFile::CompoundFile(int majorVersion) : majorVersion_(majorVersion), head
         throw Exception(
             messages::damagedCompoundFile(QStringLiteral("no version %1").arg(majorVersion)));
     Entry root;
-    root.name = QStringLiteral("Root Entry");
+    root.name = kRootName.toString();
     root.raw = cfb::newEntry(root.name, char(Kind::Root));
     root.kind = Kind::Root;
     entries_.push_back(std::move(root));

@@ -1,5 +1,6 @@
 #include "office/cfbformat.h"
 #include "office/compoundfile.h"
+#include "office/containersignatures.h"
 #include "office/officemessages.h"
 #include "platform/exception.h"
 
@@ -109,7 +110,7 @@ std::vector<std::uint32_t> readFat(QByteArrayView bytes, const Sectors& sectors)
 }  // namespace
 
 CompoundFile CompoundFile::parse(QByteArrayView bytes) {
-    if (bytes.size() < kHeaderSize || !bytes.startsWith(QByteArrayView(kSignature, 8)))
+    if (bytes.size() < kHeaderSize || !startsAsCompoundFile(bytes))
         throw Exception(messages::notACompoundFile());
     const std::uint16_t major = readU16(bytes, header::kMajorVersion);
     const std::uint16_t shift = readU16(bytes, header::kSectorShift);
@@ -160,7 +161,7 @@ CompoundFile CompoundFile::parse(QByteArrayView bytes) {
     Entry& root = file.entries_[0];
     root.alive = true;
     root.kind = Kind::Root;
-    root.name = QStringLiteral("Root Entry");
+    root.name = kRootName.toString();
     const QByteArray miniStream = readRegular(root.raw);
     std::vector<std::uint32_t> miniFat;
     if (readU32(bytes, header::kMiniFatSectors) != 0) {

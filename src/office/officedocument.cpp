@@ -1,5 +1,6 @@
 #include "office/officedocument.h"
 
+#include "office/containersignatures.h"
 #include "office/officemessages.h"
 #include "office/ooxmlpackage.h"
 #include "platform/exception.h"
@@ -145,7 +146,7 @@ QByteArray withoutRelationships(const QByteArray& relationships, const QString& 
 std::optional<OfficeDocument> OfficeDocument::find(QByteArrayView bytes) {
     OfficeDocument document;
     document.bytes_ = bytes.toByteArray();
-    if (bytes.startsWith("PK")) {
+    if (startsAsZip(bytes)) {
         std::optional<OoxmlPackage> package;
         try {
             package = OoxmlPackage::parse(bytes);

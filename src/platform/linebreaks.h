@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
 
 #include <array>
@@ -55,5 +56,17 @@ constexpr std::array<char, 3> utf8Of(char16_t unit) {  // a character from U+080
 inline constexpr std::array<char, 3> kUtf8LineSeparator = linebreaks_detail::utf8Of(kLineSeparator);
 inline constexpr std::array<char, 3> kUtf8ParagraphSeparator =
     linebreaks_detail::utf8Of(kParagraphSeparator);
+
+// The two share their first two bytes: a search for their lead byte finds both, and the third
+// tells them apart.
+static_assert(kUtf8LineSeparator[0] == kUtf8ParagraphSeparator[0] &&
+              kUtf8LineSeparator[1] == kUtf8ParagraphSeparator[1]);
+
+// Whether UTF-8 `bytes` begin with one of the separators.
+constexpr bool startsWithUtf8Separator(QByteArrayView bytes) {
+    return bytes.size() >= 3 && bytes[0] == kUtf8LineSeparator[0] &&
+           bytes[1] == kUtf8LineSeparator[1] &&
+           (bytes[2] == kUtf8LineSeparator[2] || bytes[2] == kUtf8ParagraphSeparator[2]);
+}
 
 }  // namespace norvast

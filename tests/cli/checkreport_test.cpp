@@ -84,6 +84,46 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{
             "standard input is named -", u"-"_s, {u"x = 1 ' c"_s}, {u"x = 1 "_s}, "-:1:7: ' c\n"}));
 
+// A whole run's report, byte for byte: a file's two entries, another's (a document's module)
+// after the separator, and what the run begins and ends with. Where separators and line ends go is
+// what a JSON reader forgives and a comparison of two runs does not.
+TEST(CheckReportRun, JoinsTheFilesAsTheFormatDoes) {
+    struct RunCase {
+        CheckFormat format;
+        const char* expected;
+    };
+    const RunCase cases[] = {
+        {CheckFormat::Text, "a.bas:1:7: ' c\na.bas:2:1: ' e\nd.xlsm:M 1:2:1: ' d\n"},
+        {CheckFormat::GitHub,
+         "::warning file=a.bas,line=1,col=7::' c\n"
+         "::warning file=a.bas,line=2,col=1::' e\n"
+         "::warning file=d.xlsm%3AM 1,line=2,col=1::' d\n"},
+        {CheckFormat::Json,
+         "[\n"
+         "  {\"path\": \"a.bas\", \"line\": 1, \"column\": 7, \"comment\": \"' c\", "
+         "\"codePage\": 949},\n"
+         "  {\"path\": \"a.bas\", \"line\": 2, \"column\": 1, \"comment\": \"' e\", "
+         "\"codePage\": 949},\n"
+         "  {\"path\": \"d.xlsm\", \"module\": \"M 1\", \"line\": 2, \"column\": 1, "
+         "\"comment\": \"' d\", \"codePage\": 1252}\n"
+         "]\n"},
+    };
+    for (const RunCase& c : cases) {
+        const QByteArray run = checkReportStart(c.format) +
+                               checkReport(u"a.bas"_s, {u"x = 1 ' c"_s, u"' e"_s},
+                                           {u"x = 1 "_s, u""_s}, c.format, 949) +
+                               checkReportSeparator(c.format) +
+                               checkReport(u"d.xlsm"_s, {u"y"_s, u"' d"_s}, {u"y"_s, u""_s},
+                                           c.format, 1252, u"M 1"_s) +
+                               checkReportEnd(c.format, true, true);
+        EXPECT_EQ(run.toStdString(), c.expected) << int(c.format);
+        EXPECT_EQ(
+            (checkReportStart(c.format) + checkReportEnd(c.format, false, true)).toStdString(),
+            c.format == CheckFormat::Json ? "[\n]\n" : "")
+            << int(c.format);
+    }
+}
+
 // The shortcuts of the report on bytes give what the general way gives.
 TEST(ShownComment, AppendedAsTheGeneralWayShowsIt) {
     const QStringList comments = {
