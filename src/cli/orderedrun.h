@@ -188,6 +188,8 @@ private:
     bool waitForNext(std::unique_lock<std::mutex>& lock) {
         while (!nextIsReady() && !allDelivered()) {
             callerWaits_ = true;
+            // With every item found so far delivered, it waits for the producer: no item to
+            // name.
             if (!whileWaiting_.call || delivered_ == added_) {
                 resultReady_.wait(lock);
             } else if (resultReady_.wait_for(lock, whileWaiting_.every) ==
