@@ -35,134 +35,231 @@ struct WhileWaiting {
     std::function<void(int, const Item&)> call;
 };
 
+// One run of runInOrderAsFound, step by step: the producer adds, a worker takes a batch and
+// stores its results, the calling thread waits for the next result and delivers those ready.
+// Every counter and flag below is guarded by mutex_; a slot is read or written without it
+// only where no other thread writes it meanwhile (see runBatch, tellWaiting and deliverReady).
+template <typename Item, typename Result, typename WorkerState>
+class InOrderRun {
+public:
+    using Produce = std::function<void(const std::function<void(Item)>&)>;
+    using Work = std::function<Result(const Item&, WorkerState&)>;
+    using Deliver = std::function<void(int, const Item&, Result&)>;
+
+    InOrderRun(int threads, const Work& work, const Deliver& deliver,
+               const WhileWaiting<Item>& whileWaiting)
+        : threads_(std::max(threads, 1)),
+          capacity_(4 * kMaxBatch * threads_),
+          ring_(size_t(capacity_)),
+          work_(work),
+          deliver_(deliver),
+          whileWaiting_(whileWaiting) {}
+
+    InOrderRun(const InOrderRun&) = delete;
+    InOrderRun& operator=(const InOrderRun&) = delete;
+
+    // Returns once every result is delivered and every thread it started has ended.
+    void run(const Produce& produce) {
+        std::thread producer([&] { produceAll(produce); });
+        std::vector<std::thread> pool;
+        pool.reserve(size_t(threads_));
+        for (int t = 0; t < threads_; ++t)
+            pool.emplace_back([this] { workUntilDone(); });
+        deliverAll();
+        producer.join();
+        for (std::thread& thread : pool)
+            thread.join();
+    }
+
+private:
+    struct Slot {
+        std::optional<Item> item;
+        std::optional<Result> result;
+    };
+    struct Batch {
+        int first;
+        int count;
+    };
+
+    static constexpr int kMaxBatch = 8;
+
+    Slot& slot(int index) { return ring_[size_t(index % capacity_)]; }
+
+    // The producer's thread.
+
+    void produceAll(const Produce& produce) {
+        produce([this](Item item) { add(std::move(item)); });
+        finishAdding();
+    }
+
+    // Waits while the ring is full, so that a fast walk holds no more than the ring.
+    void add(Item item) {
+        std::unique_lock lock(mutex_);
+        while (added_ - delivered_ == capacity_) {
+            producerWaits_ = true;
+            slotFreed_.wait(lock);
+        }
+        producerWaits_ = false;
+        slot(added_).item.emplace(std::move(item));
+        ++added_;
+        if (idleWorkers_ > 0)
+            itemsAdded_.notify_one();
+    }
+
+    // The shutdown: idle workers wake to find nothing left and end; the calling thread wakes
+    // to see whether everything added is delivered.
+    void finishAdding() {
+        std::lock_guard lock(mutex_);
+        producing_ = false;
+        itemsAdded_.notify_all();
+        resultReady_.notify_one();
+    }
+
+    // A worker's thread.
+
+    // The state is made here and destroyed here, on the thread that uses it.
+    void workUntilDone() {
+        WorkerState state{};
+        std::unique_lock lock(mutex_);
+        while (const std::optional<Batch> batch = takeBatch(lock)) {
+            runBatch(*batch, state, lock);
+            passOnWaitingItems();
+        }
+    }
+
+    // Sleeps until items wait or the producer is done; nothing once no item is left to take.
+    std::optional<Batch> takeBatch(std::unique_lock<std::mutex>& lock) {
+        while (taken_ == added_ && producing_) {
+            ++idleWorkers_;
+            itemsAdded_.wait(lock);
+            --idleWorkers_;
+        }
+        if (taken_ == added_)
+            return std::nullopt;
+        // A fair share of what waits, so that no worker sits idle while another holds a long
+        // batch.
+        const Batch batch{taken_, std::clamp((added_ - taken_) / threads_, 1, kMaxBatch)};
+        taken_ += batch.count;
+        return batch;
+    }
+
+    // Slots taken stay put until their results are delivered, so they are read without the
+    // lock. Each result is stored as soon as it is ready, not at the end of the batch: the
+    // calling thread may be waiting for it.
+    void runBatch(Batch batch, WorkerState& state, std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
+        const int end = batch.first + batch.count;
+        for (int i = batch.first; i < end; ++i) {
+            Result result = work_(*slot(i).item, state);
+            lock.lock();
+            storeResult(i, std::move(result));
+            if (i + 1 < end)
+                lock.unlock();
+        }
+    }
+
+    // Only the result the calling thread waits for wakes it.
+    void storeResult(int index, Result&& result) {
+        slot(index).result.emplace(std::move(result));
+        if (callerWaits_ && index == delivered_)
+            resultReady_.notify_one();
+    }
+
+    // Items wait and a worker sleeps: the producer wakes one per item it adds, which may leave
+    // more waiting than woken.
+    void passOnWaitingItems() {
+        if (taken_ < added_ && idleWorkers_ > 0)
+            itemsAdded_.notify_one();
+    }
+
+    // The calling thread.
+
+    void deliverAll() {
+        std::unique_lock lock(mutex_);
+        while (waitForNext(lock))
+            deliverReady(lock);
+    }
+
+    bool nextIsReady() { return delivered_ < added_ && slot(delivered_).result; }
+    bool allDelivered() const { return delivered_ == added_ && !producing_; }
+
+    // Sleeps until the next result in order is ready, telling whileWaiting which item it waits
+    // for; false once everything is delivered and nothing more comes.
+    bool waitForNext(std::unique_lock<std::mutex>& lock) {
+        while (!nextIsReady() && !allDelivered()) {
+            callerWaits_ = true;
+            // With every item found so far delivered, it waits for the producer: no item to
+            // name.
+            if (!whileWaiting_.call || delivered_ == added_) {
+                resultReady_.wait(lock);
+            } else if (resultReady_.wait_for(lock, whileWaiting_.every) ==
+                           std::cv_status::timeout &&
+                       !slot(delivered_).result) {
+                tellWaiting(lock);
+            }
+        }
+        callerWaits_ = false;
+        return delivered_ < added_;
+    }
+
+    // The item stays in its slot until this thread delivers it, so it is read without the lock.
+    void tellWaiting(std::unique_lock<std::mutex>& lock) {
+        const int index = delivered_;
+        lock.unlock();
+        whileWaiting_.call(index, *slot(index).item);
+        lock.lock();
+    }
+
+    // Every result that is ready in order, delivered without the lock: its slot is this
+    // thread's until delivered_ moves past it. The slots freed then make room for a producer
+    // that waits.
+    void deliverReady(std::unique_lock<std::mutex>& lock) {
+        const int first = delivered_;
+        int ready = first;
+        while (ready < added_ && slot(ready).result)
+            ++ready;
+        lock.unlock();
+        for (int i = first; i < ready; ++i) {
+            Slot& done = slot(i);
+            deliver_(i, *done.item, *done.result);
+            done.item.reset();
+            done.result.reset();
+        }
+        lock.lock();
+        delivered_ = ready;
+        if (producerWaits_)
+            slotFreed_.notify_one();
+    }
+
+    const int threads_;
+    // Enough slots to keep every worker busy with a full batch while earlier results wait for
+    // delivery.
+    const int capacity_;
+    std::vector<Slot> ring_;
+    const Work& work_;
+    const Deliver& deliver_;
+    const WhileWaiting<Item>& whileWaiting_;
+
+    std::mutex mutex_;
+    std::condition_variable itemsAdded_;   // idle workers wait here
+    std::condition_variable resultReady_;  // the calling thread waits here
+    std::condition_variable slotFreed_;    // the producer waits here when the ring is full
+    int added_ = 0;                        // items in the ring so far, delivered ones included
+    int taken_ = 0;                        // items a worker has taken
+    int delivered_ = 0;                    // results handed to `deliver`
+    bool producing_ = true;
+    int idleWorkers_ = 0;
+    bool producerWaits_ = false;
+    bool callerWaits_ = false;
+};
+
 template <typename Item, typename Result, typename WorkerState>
 void runInOrderAsFound(int threads,
                        const std::function<void(const std::function<void(Item)>&)>& produce,
                        const std::function<Result(const Item&, WorkerState&)>& work,
                        const std::function<void(int, const Item&, Result&)>& deliver,
                        const WhileWaiting<Item>& whileWaiting = {}) {
-    threads = std::max(threads, 1);
-    struct Slot {
-        std::optional<Item> item;
-        std::optional<Result> result;
-    };
-    // Enough slots to keep every worker busy with a full batch while earlier results wait for
-    // delivery.
-    constexpr int kMaxBatch = 8;
-    const int capacity = 4 * kMaxBatch * threads;
-    std::vector<Slot> ring(static_cast<size_t>(capacity));
-    const auto slot = [&](int index) -> Slot& { return ring[size_t(index % capacity)]; };
-
-    std::mutex mutex;
-    std::condition_variable itemsAdded;   // idle workers wait here
-    std::condition_variable resultReady;  // the calling thread waits here
-    std::condition_variable slotFreed;    // the producer waits here when the ring is full
-    int added = 0;                        // items in the ring so far, delivered ones included
-    int taken = 0;                        // items a worker has taken
-    int delivered = 0;                    // results handed to `deliver`
-    bool producing = true;
-    int idleWorkers = 0;
-    bool producerWaits = false;
-    bool callerWaits = false;
-
-    std::thread producer([&] {
-        produce([&](Item item) {
-            std::unique_lock lock(mutex);
-            while (added - delivered == capacity) {
-                producerWaits = true;
-                slotFreed.wait(lock);
-            }
-            producerWaits = false;
-            slot(added).item.emplace(std::move(item));
-            ++added;
-            if (idleWorkers > 0)
-                itemsAdded.notify_one();
-        });
-        std::lock_guard lock(mutex);
-        producing = false;
-        itemsAdded.notify_all();
-        resultReady.notify_one();
-    });
-
-    auto worker = [&] {
-        WorkerState state{};
-        std::unique_lock lock(mutex);
-        for (;;) {
-            while (taken == added && producing) {
-                ++idleWorkers;
-                itemsAdded.wait(lock);
-                --idleWorkers;
-            }
-            if (taken == added)
-                return;
-            // A fair share of what waits, so that no worker sits idle while another holds a
-            // long batch.
-            const int first = taken;
-            const int count = std::clamp((added - taken) / threads, 1, kMaxBatch);
-            taken += count;
-            // Slots taken stay put until their results are delivered, so they are read
-            // without the lock. Each result is handed over as soon as it is ready; only the
-            // one the calling thread waits for wakes it.
-            lock.unlock();
-            for (int i = first; i < first + count; ++i) {
-                Result result = work(*slot(i).item, state);
-                lock.lock();
-                slot(i).result.emplace(std::move(result));
-                if (callerWaits && i == delivered)
-                    resultReady.notify_one();
-                if (i + 1 < first + count)
-                    lock.unlock();
-            }
-            // Items wait and a worker sleeps: the producer wakes one per item it adds, which
-            // may leave more waiting than woken.
-            if (taken < added && idleWorkers > 0)
-                itemsAdded.notify_one();
-        }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(size_t(threads));
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back(worker);
-
-    std::unique_lock lock(mutex);
-    for (;;) {
-        while (!(delivered < added && slot(delivered).result) &&
-               !(delivered == added && !producing)) {
-            callerWaits = true;
-            if (!whileWaiting.call || delivered == added) {
-                resultReady.wait(lock);
-            } else if (resultReady.wait_for(lock, whileWaiting.every) == std::cv_status::timeout &&
-                       !slot(delivered).result) {
-                // The item stays in its slot until this thread delivers it.
-                const int index = delivered;
-                lock.unlock();
-                whileWaiting.call(index, *slot(index).item);
-                lock.lock();
-            }
-        }
-        callerWaits = false;
-        if (delivered == added)
-            break;
-        // Every result that is ready in order, delivered without the lock.
-        int ready = delivered;
-        while (ready < added && slot(ready).result)
-            ++ready;
-        lock.unlock();
-        for (int i = delivered; i < ready; ++i) {
-            Slot& done = slot(i);
-            deliver(i, *done.item, *done.result);
-            done.item.reset();
-            done.result.reset();
-        }
-        lock.lock();
-        delivered = ready;
-        if (producerWaits)
-            slotFreed.notify_one();
-    }
-    lock.unlock();
-    producer.join();
-    for (std::thread& thread : pool)
-        thread.join();
+    InOrderRun<Item, Result, WorkerState>(threads, work, deliver, whileWaiting).run(produce);
 }
 
 // The same for the items 0 to count - 1, known from the start: work(i, state) and

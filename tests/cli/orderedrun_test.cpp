@@ -259,6 +259,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, WaitingRun,
                          ::testing::Values(WaitCase{1, 1, 0}, WaitCase{1, 4, 0}, WaitCase{6, 1, 3},
                                            WaitCase{6, 2, 5}, WaitCase{40, 3, 0}));
 
+// While the walk finds nothing, the calling thread waits with no item to name: it is told only
+// about items already found, and about the slow one it then waits for.
+TEST(FoundRunWaiting, NamesOnlyItemsAlreadyFound) {
+    constexpr int kItems = 4;
+    const std::string slowItem = "item 1";
+    std::atomic<int> offered{0};
+    std::atomic<int> slowCalls{0};
+    std::vector<int> delivered;
+
+    runInOrderAsFound<std::string, std::string, int>(
+        2,
+        [&](const std::function<void(std::string)>& add) {
+            for (int i = 0; i < kItems; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                ++offered;
+                add("item " + std::to_string(i));
+            }
+        },
+        [&](const std::string& item, int&) {
+            // Bounded, so a fault fails and does not hang.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (item == slowItem && slowCalls < 3 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return item;
+        },
+        [&](int i, const std::string& item, std::string& result) {
+            EXPECT_EQ(result, item);
+            delivered.push_back(i);
+        },
+        WhileWaiting<std::string>{std::chrono::milliseconds(2),
+                                  [&](int index, const std::string& item) {
+                                      EXPECT_LT(index, offered.load());
+                                      EXPECT_EQ(item, "item " + std::to_string(index));
+                                      if (item == slowItem)
+                                          ++slowCalls;
+                                  }});
+    EXPECT_GE(slowCalls.load(), 3);
+    EXPECT_EQ(delivered, (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST(OrderedRunMemory, HoldsAFewItemsAtATimeHoweverManyAreAdded) {
     for (const int threads : {1, 2, 8}) {
         SCOPED_TRACE(threads);
