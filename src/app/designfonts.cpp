@@ -1,6 +1,7 @@
 #include "app/designfonts.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace norvast {
 
