@@ -5,6 +5,7 @@
 #include "files/sourceloader.h"
 #include "platform/codepage.h"
 #include "platform/lines.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
