@@ -8,6 +8,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/corpus-folders.sh"
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
 cli=$build/src/norvast-cli
@@ -38,20 +39,7 @@ done
 # A workbook whose VBA project holds 40 modules, 15,000 lines, with compiled caches.
 "$office_tool" "$work/Book.xlsm" 40 15000 >/dev/null
 sync
-folders=$(cd "$work/corpus" && ls)
-
-# The commands that run norvast-cli with MODE over every corpus folder below ROOT, each with
-# its code page, after PREFIX (such as taskset).    by_code_page PREFIX ROOT MODE...
-by_code_page() {
-    local prefix=$1 root=$2 commands="" folder page
-    shift 2
-    for folder in $folders; do
-        page=${folder#cp}
-        [[ $folder == utf8 ]] && page=949  # marked UTF-8: the code page is not used
-        commands+="$prefix '$cli' --code-page $page $* '$root/$folder'; "
-    done
-    echo "$commands"
-}
+corpus_folders=$(cd "$work/corpus" && ls)
 
 files=$(find "$work/corpus" -type f | sort)
 one_files=$(find "$work/one" -type f | sort)
@@ -62,7 +50,7 @@ echo "corpus: $(echo "$files" | wc -l) modules, $(du -sk "$work/corpus" | cut -f
     "large module: $(wc -l <"$work/big.bas") lines, $(du -k "$work/big.bas" | cut -f1) KiB;" \
     "one code page: $(echo "$one_files" | wc -l) modules, $(du -sk "$work/one" | cut -f1) KiB"
 alt "--check corpus / grep -c \"'\"" \
-    "$(by_code_page "" "$work/corpus" --check)" "grep -c \"'\" $(echo $files)"
+    "$(by_code_page "" "$cli" "$work/corpus" --check)" "grep -c \"'\" $(echo $files)"
 alt "--check one code page / grep -c \"'\"" \
     "'$cli' --code-page 949 --check '$work/one'" "grep -c \"'\" $(echo $one_files)"
 alt "filter 65,534 lines / cat" \
@@ -70,7 +58,7 @@ alt "filter 65,534 lines / cat" \
 if command -v cloc >/dev/null; then
     mkdir -p "$work/cloc-out"
     alt "--check corpus / cloc --strip-comments" \
-        "$(by_code_page "" "$work/corpus" --check)" \
+        "$(by_code_page "" "$cli" "$work/corpus" --check)" \
         "cd '$work/cloc-out' && cloc --quiet --strip-comments=nc '$work/corpus'"
 fi
 alt "--exclude '*a*a*a*a*a*a*b' / '*.frm' (64-char names)" \
@@ -80,10 +68,10 @@ alt "--exclude '*a*a*a*a*a*a*a*a*b' / '*.frm' (64-char names)" \
     "'$cli' --code-page 949 --check --exclude '*a*a*a*a*a*a*a*a*b' '$work/long-names'" \
     "'$cli' --code-page 949 --check --exclude '*.frm' '$work/long-names'"
 alt "--diff corpus / --check corpus" \
-    "$(by_code_page "" "$work/corpus" --diff)" "$(by_code_page "" "$work/corpus" --check)"
+    "$(by_code_page "" "$cli" "$work/corpus" --diff)" "$(by_code_page "" "$cli" "$work/corpus" --check)"
 # The copy runs on 8 processes, as norvast-cli runs its files on 8 threads.
 alt "--in-place / durable byte copy (fresh copies)" \
-    "rm -rf '$work/a' && cp -r '$work/corpus' '$work/a' && $(by_code_page "" "$work/a" --in-place --quiet)" \
+    "rm -rf '$work/a' && cp -r '$work/corpus' '$work/a' && $(by_code_page "" "$cli" "$work/a" --in-place --quiet)" \
     "rm -rf '$work/b' && cp -r '$work/corpus' '$work/b' && find '$work/b' -type f -print0 | sort -z | xargs -0 -n 25 -P 8 '$copy_tool'"
 # The whole workbook through the save, against taking it apart and zipping it again (what a
 # script that edits the project part with unzip and zip does), each on a fresh copy.
@@ -94,8 +82,8 @@ if command -v zip >/dev/null && command -v unzip >/dev/null; then
 fi
 if command -v taskset >/dev/null && (($(nproc) > 1)); then
     alt "--check: 1 core / all cores" \
-        "$(by_code_page "taskset -c 0" "$work/corpus" --check)" \
-        "$(by_code_page "" "$work/corpus" --check)"
+        "$(by_code_page "taskset -c 0" "$cli" "$work/corpus" --check)" \
+        "$(by_code_page "" "$cli" "$work/corpus" --check)"
     alt "--check one code page: 1 core / all cores" \
         "taskset -c 0 '$cli' --code-page 949 --check '$work/one'" \
         "'$cli' --code-page 949 --check '$work/one'"

@@ -13,6 +13,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/corpus-folders.sh"
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
 files=${3:-4800}
@@ -31,22 +32,9 @@ mkdir "$work/estate"
 for copy in 1 2 3 4; do cp -a "$work/tree" "$work/estate/$copy"; done
 "$corpus_tool" --lines 65534 "$work/big.bas" 949 >/dev/null
 sync
-encodings=$(cd "$work/tree" && ls)
+corpus_folders=$(cd "$work/tree" && ls)
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
-
-# norvast-cli (CLI) with MODE over every encoding's folder below ROOT, each with its code page,
-# after PREFIX (such as taskset).    by_code_page PREFIX CLI ROOT MODE...
-by_code_page() {
-    local prefix=$1 binary=$2 root=$3 commands="" folder page
-    shift 3
-    for folder in $encodings; do
-        page=${folder#cp}
-        [[ $folder == utf8 ]] && page=949  # marked UTF-8: the code page is not used
-        commands+="$prefix '$binary' --code-page $page $* '$root/$folder'; "
-    done
-    echo "$commands"
-}
 
 # Times A and B alternately, each after its own untimed SETUP (a fresh copy to work on; may be
 # empty), and prints the medians of wall time and of processor time (user and system, of the
@@ -104,11 +92,9 @@ alt_setup "--in-place / cp -a" \
     "$(by_code_page "" "$cli" "$work/a" --in-place --quiet)" \
     "rm -rf '$work/b'" "cp -a '$work/tree' '$work/b'"
 output_commands() {
-    local binary=$1 commands="" folder page
-    for folder in $encodings; do
-        page=${folder#cp}
-        [[ $folder == utf8 ]] && page=949
-        commands+="'$binary' --code-page $page --quiet --output '$work/out-copy/$folder' '$work/tree/$folder'; "
+    local binary=$1 commands="" folder
+    for folder in $corpus_folders; do
+        commands+="'$binary' --code-page $(code_page_of "$folder") --quiet --output '$work/out-copy/$folder' '$work/tree/$folder'; "
     done
     echo "$commands"
 }

@@ -3,6 +3,7 @@
 # mingw-w64, wine, NSIS, Debian's source entries (Qt for Windows is built from the qt6-base source
 # package) and the locales whose code pages the tests start wine in.
 set -euo pipefail
+. "$(dirname "$0")/debian-packages.sh"
 
 packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools   # the cross compiler (posix threads)
@@ -30,24 +31,14 @@ add_sources() {
     fi
 }
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-update=0
+added_sources=0
 if ! has_sources; then
     add_sources
-    update=1
+    added_sources=1
 fi
-export DEBIAN_FRONTEND=noninteractive
-if ((update || ${#missing[@]})); then
-    apt-get update
-fi
-if ((${#missing[@]})); then
-    apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+install_missing "$added_sources" "${packages[@]}"
 
 # A locale that glibc does not have makes wine fall back to code page 1252.
 for name in "${locales[@]}"; do
-    locale -a 2>/dev/null | grep -qix "$name.utf-\?8" || localedef -i "$name" -f UTF-8 "$name.UTF-8"
+    add_utf8_locale "$name"
 done

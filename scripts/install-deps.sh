@@ -3,6 +3,7 @@
 # tests, benchmarks and the Windows build need, scripts/test.sh installs itself
 # (scripts/install-test-deps.sh).
 set -euo pipefail
+. "$(dirname "$0")/debian-packages.sh"
 
 packages=(
     build-essential cmake ninja-build pkg-config
@@ -14,12 +15,4 @@ packages=(
     qt6-translations-l10n            # Qt's own texts (dialogs, menus) in the system's language
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+install_missing 0 "${packages[@]}"

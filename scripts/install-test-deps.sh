@@ -3,6 +3,7 @@
 # Debian 12, as root; scripts/test.sh runs it first. With NORVAST_WINDOWS=0 the Windows build's
 # packages (mingw-w64, wine, source entries, locales) are left out.
 set -euo pipefail
+. "$(dirname "$0")/debian-packages.sh"
 
 packages=(
     xvfb xauth libxtst-dev x11-utils # the real-display test; xwininfo finds windows
@@ -20,16 +21,8 @@ packages=(
     libreoffice-impress-nogui python3-uno            # converted and read their modules
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}"
-fi
-locale -a 2>/dev/null | grep -qix "ko_KR.utf-\?8" || localedef -i ko_KR -f UTF-8 ko_KR.UTF-8
+install_missing 0 "${packages[@]}"
+add_utf8_locale ko_KR
 
 if [[ ${NORVAST_WINDOWS:-1} != 0 ]]; then
     "$(dirname "$0")/install-deps-windows.sh"

@@ -1,6 +1,7 @@
 // Builds the main window's components with the names, captions, sizes, colours and fonts of
 // its design. Sizes are at 96 pixels per inch; the toolkit scales them on other screens.
 #include "app/appicon.h"
+#include "app/designfonts.h"
 #include "app/formbase.h"
 #include "app/layout.h"
 #include "app/stalemark.h"
@@ -24,22 +25,6 @@ const QColor clGradientActiveCaption(185, 209, 234);
 const QColor clBackground(0, 0, 0);
 const QColor clCream(255, 251, 240);
 const QColor clWindowText(0, 0, 0);
-
-QFont tahoma() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR")});
-    font.setPixelSize(11);
-    return font;
-}
-
-// The views show Korean text: a Hangul face follows Tahoma.
-QFont tahomaHangeul() {
-    QFont font = tahoma();
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("NanumGothic"),
-                      QStringLiteral("Noto Sans CJK KR"), QStringLiteral("DejaVu Sans")});
-    return font;
-}
 
 void paint(QWidget* widget, const QColor& background, const QColor& text = clWindowText) {
     QPalette palette = widget->palette();

@@ -1,5 +1,6 @@
 #include "app/formbase.h"
 #include "app/layout.h"
+#include "support/designsizes.h"
 #include "support/shownwindow.h"
 #include "support/testsupport.h"
 #include "widgets/opendialog.h"
@@ -89,16 +90,9 @@ TEST_F(Keyboard, TheWindowKeepsTheButtonsApartAtItsMinimumSize) {
     EXPECT_GE(form->height(), form->pnlSelectFile->height() + 13);
 
     // One pixel narrower and the rule would let two of them overlap.
-    LayoutInput narrower{.windowOuterWidth = 0,
-                         .windowClientWidth = minimum.width() - 1,
-                         .titleClientHeight = 13,
-                         .folderClientHeight = 20,
-                         .nameClientHeight = 20,
-                         .progressClientHeight = 15,
-                         .loadButtonClientHeight = 33,
-                         .groupOuterHeight = 1,
-                         .deleteButtonOuterWidth = remove.width(),
-                         .saveButtonClientWidth = save.width()};
+    LayoutInput narrower = test::designSizes(0, minimum.width() - 1);
+    narrower.deleteButtonOuterWidth = remove.width();
+    narrower.saveButtonClientWidth = save.width();
     const LayoutResult place = computeLayout(narrower);
     EXPECT_TRUE(place.loadButtonLeft + load.width() > place.deleteButtonLeft ||
                 place.deleteButtonLeft + remove.width() > place.saveButtonLeft);

@@ -1,6 +1,7 @@
 #include "app/layout.h"
 #include "app/formbase.h"
 #include "platform/codepage.h"
+#include "support/designsizes.h"
 #include "support/shownwindow.h"
 #include "widgets/progressbar.h"
 
@@ -14,21 +15,7 @@
 namespace norvast {
 namespace {
 
-// The design's sizes at 96 pixels per inch for a window of the given widths.
-LayoutInput designSizes(int outerWidth, int clientWidth) {
-    return {
-        .windowOuterWidth = outerWidth,
-        .windowClientWidth = clientWidth,
-        .titleClientHeight = 13,
-        .folderClientHeight = 20,
-        .nameClientHeight = 20,
-        .progressClientHeight = 15,
-        .loadButtonClientHeight = 33,
-        .groupOuterHeight = 1,
-        .deleteButtonOuterWidth = 97,
-        .saveButtonClientWidth = 89,
-    };
-}
+using test::designSizes;
 
 struct LayoutCase {
     const char* name;

@@ -41,20 +41,11 @@ QString numberedLines(int count) {
     return lines.join(u'\n');
 }
 
-class RealDisplay : public ::testing::Test {
+class RealDisplay : public test::WindowOnDisplay {
 protected:
     void SetUp() override {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
-            << "run through run-xvfb-test.sh";
-        ASSERT_TRUE(input.isOpen()) << "no X display with XTest";
-        form = std::make_unique<TfrmBase>(CodePage(949));
-        form->move(100, 80);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        pre = form->rePreFile;
-        post = form->rePostFile;
+        ASSERT_NO_FATAL_FAILURE(WindowOnDisplay::SetUp());
+        ASSERT_NO_FATAL_FAILURE(showWindow(949, {100, 80}));
         pre->setPlainText(numberedLines(200));
         post->setPlainText(numberedLines(200));
         ASSERT_TRUE(eventually([this] {
@@ -62,26 +53,11 @@ protected:
         }));
     }
 
-    void pointAt(const QWidget* widget, QPoint local) {
-        input.moveTo(widget->mapToGlobal(local));
-        ASSERT_TRUE(eventually([&] { return QCursor::pos() == widget->mapToGlobal(local); }));
-    }
-
-    void clickAt(const QWidget* widget, QPoint local, int button = kLeft) {
-        pointAt(widget, local);
-        input.click(button);
-    }
-
     static int vertical(const TextView* view) { return view->verticalScrollBar()->value(); }
 
     static QRect thumbOf(QScrollBar* bar) {
         return test::scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
     }
-
-    test::XTestInput input;
-    std::unique_ptr<TfrmBase> form;
-    TextView* pre = nullptr;
-    TextView* post = nullptr;
 };
 
 TEST_F(RealDisplay, WheelTurnOverOneViewScrollsBothAlike) {

@@ -93,27 +93,19 @@ QStringList moduleLines(const Script& script, int count) {
     return lines;
 }
 
-class WindowInUse : public ::testing::Test {
+class WindowInUse : public test::WindowOnDisplay {
 protected:
     void SetUp() override {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
-            << "run through run-xvfb-test.sh";
-        ASSERT_TRUE(input.isOpen()) << "no X display with XTest";
+        ASSERT_NO_FATAL_FAILURE(WindowOnDisplay::SetUp());
         ASSERT_TRUE(folder.isValid());
     }
 
-    void TearDown() override { FileOpenDialog::setChooserForTesting({}); }
-
-    void showWindow(int codePage) {
-        form = std::make_unique<TfrmBase>(CodePage(codePage));
-        form->move(60, 40);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        pre = form->rePreFile;
-        post = form->rePostFile;
+    void TearDown() override {
+        FileOpenDialog::setChooserForTesting({});
+        form.reset();  // before its files' folder goes
     }
+
+    void showWindow(int codePage) { WindowOnDisplay::showWindow(codePage, {60, 40}); }
 
     QString writeModule(const QString& name, const QStringList& lines, int codePage) {
         const QString path = folder.filePath(name);
@@ -122,24 +114,10 @@ protected:
         return QDir::toNativeSeparators(path);
     }
 
-    void pointAt(const QWidget* widget, QPoint local) {
-        input.moveTo(widget->mapToGlobal(local));
-        ASSERT_TRUE(eventually([&] { return QCursor::pos() == widget->mapToGlobal(local); }));
-    }
-
-    void clickAt(const QWidget* widget, QPoint local, int button = kLeft) {
-        pointAt(widget, local);
-        input.click(button);
-    }
-
     static int firstLine(const TextView* view) { return view->verticalScrollBar()->value(); }
     static int sideways(const TextView* view) { return view->horizontalScrollBar()->value(); }
 
-    test::XTestInput input;
     QTemporaryDir folder;
-    std::unique_ptr<TfrmBase> form;
-    TextView* pre = nullptr;
-    TextView* post = nullptr;
 };
 
 // ---- Input during a run ---------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "app/designfonts.h"
 #include "widgets/textview.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,6 @@
 
 namespace norvast {
 namespace {
-
-QFont viewFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("NanumGothic"),
-                      QStringLiteral("Noto Sans CJK KR"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    return font;
-}
 
 // Lines in several scripts; some bring in fallback fonts with other heights than the first.
 const QStringList kScripts = {
@@ -36,7 +29,7 @@ class Rows : public ::testing::Test {
 protected:
     void SetUp() override {
         for (TextView* view : {&left, &right}) {
-            view->setFont(viewFont());
+            view->setFont(tahomaHangeul());
             view->resize(300, 200);
             view->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
@@ -89,7 +82,7 @@ TEST_F(Rows, ALineTallerThanTheRestMakesEveryRowOfBothViewsThatTall) {
 
     QTextCursor cursor(left.document()->findBlockByNumber(1));
     QTextCharFormat tall;
-    QFont font = viewFont();
+    QFont font = tahomaHangeul();
     font.setPixelSize(30);
     tall.setFont(font);
     cursor.insertText(QStringLiteral("TALL "), tall);

@@ -5,6 +5,7 @@
 #include "files/sourceloader.h"
 #include "platform/codepage.h"
 #include "platform/lines.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -137,15 +138,11 @@ void copyFolder(const QString& source, const QString& target) {
 }
 
 QMap<QString, QByteArray> filesBelow(const QString& root) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << utf8(path);
-        files.insert(QDir(root).relativeFilePath(path), file.readAll());
-    }
-    return files;
+    return readFilesBelow(root, [](const QFileInfo& found) {
+        QFile file(found.filePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << utf8(found.filePath());
+        return file.readAll();
+    });
 }
 
 void expectSameFiles(const QString& actualRoot, const QString& expectedRoot) {

@@ -68,4 +68,13 @@ QByteArray convertedBytes(const QString& path, const CodePage& codePage);
 
 std::string utf8(const QString& text);
 
+// The names a command-line test uses unqualified, u""_s included: `using namespace
+// test::clinames;` in its own namespace.
+namespace clinames {
+using namespace Qt::StringLiterals;
+using test::kCodePage949;
+using test::runCli;
+using test::utf8;
+}  // namespace clinames
+
 }  // namespace norvast::test

@@ -26,11 +26,7 @@
 namespace norvast {
 namespace {
 
-using namespace Qt::StringLiterals;
-using test::runCli;
-using test::utf8;
-
-using test::kCodePage949;
+using namespace test::clinames;
 
 // The characters of `line` from the 1-based `column` on, counted in code points.
 std::string fromColumn(const QString& line, int column) {

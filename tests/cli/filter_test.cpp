@@ -14,11 +14,7 @@
 namespace norvast {
 namespace {
 
-using namespace Qt::StringLiterals;
-using test::runCli;
-using test::utf8;
-
-using test::kCodePage949;
+using namespace test::clinames;
 
 // Fixtures of every kind the loader knows: 8-bit text with each line break, byte-order marks,
 // bytes invalid in the code page, an empty file, rich text, and a module of the sample project.

@@ -13,7 +13,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -53,15 +52,10 @@ struct FileState {
 };
 
 QMap<QString, FileState> stateBelow(const QString& root) {
-    QMap<QString, FileState> states;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        states.insert(QDir(root).relativeFilePath(info.filePath()),
-                      {test::readBytes(info.filePath()),
-                       info.fileTime(QFileDevice::FileModificationTime), info.permissions()});
-    }
-    return states;
+    return test::readFilesBelow(root, [](const QFileInfo& file) {
+        return FileState{test::readBytes(file.filePath()),
+                         file.fileTime(QFileDevice::FileModificationTime), file.permissions()};
+    });
 }
 
 QStringList filesIn(const QString& root) {

@@ -15,11 +15,7 @@
 namespace norvast {
 namespace {
 
-using namespace Qt::StringLiterals;
-using test::runCli;
-using test::utf8;
-
-using test::kCodePage949;
+using namespace test::clinames;
 
 // The sample project twice: `work` for the run under test, `reference` for what --in-place
 // writes when it is given the modules by name, with no project or folder to read. (The window

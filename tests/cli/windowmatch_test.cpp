@@ -15,12 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -109,7 +107,9 @@ TEST_P(WindowAndCommandLineOnModules, WriteTheSameBytes) {
 
 // Modules in each code page and marked Unicode encoding, written in the code page's script
 // (the window cuts the code page's form of a Unicode text; a character that the code page
-// lacks could turn into an apostrophe or a quote there). Few lines: the window paces its run.
+// lacks could turn into an apostrophe or a quote there). Few lines, as 40 modules each go
+// through a window and a norvast-cli process; the window's run has no pause between lines
+// (convertInWindow).
 std::vector<testdata::ModuleSpec> windowModules() {
     std::vector<testdata::ModuleSpec> specs;
     for (const int codePage : {932, 936, 949, 950, 1252}) {
@@ -172,12 +172,9 @@ TEST_P(WindowAndFilter, WindowSavesWhatTheFilterWrites) {
 }
 
 std::vector<std::string> everyFixture() {
-    const QString root = test::fixturePath(QString());
     std::vector<std::string> names;
-    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        names.push_back(QDir(root).relativeFilePath(files.next()).toStdString());
-    std::sort(names.begin(), names.end());
+    for (const QString& name : test::filePathsBelow(test::fixturePath(QString())))
+        names.push_back(name.toStdString());
     return names;
 }
 

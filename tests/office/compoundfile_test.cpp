@@ -1,4 +1,5 @@
 #include "office/compoundfile.h"
+#include "office/officemessages.h"
 #include "platform/exception.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 
 namespace norvast::office {
@@ -350,14 +352,27 @@ TEST(CompoundFile, RefusesDamagedFiles) {
     }
 }
 
-// Cut anywhere, a file is read or refused, never more.
+// Cut anywhere, a file is refused, as no compound file while its header is short and as a
+// damaged one after that, or read with all it held: never read with less.
 TEST(CompoundFile, EveryTruncationIsReadOrRefused) {
-    const QByteArray bytes = sampleFile().serialize();
+    const CompoundFile original = sampleFile();
+    const QByteArray bytes = original.serialize();
+    const QString damaged = messages::damagedCompoundFile(QString());
     for (qsizetype size = 0; size < bytes.size(); size += 97) {
+        SCOPED_TRACE(size);
+        std::optional<CompoundFile> read;
         try {
-            CompoundFile::parse(bytes.first(size));
-        } catch (const Exception&) {
+            read = CompoundFile::parse(bytes.first(size));
+        } catch (const Exception& e) {
+            if (size < 512)
+                EXPECT_EQ(e.message(), messages::notACompoundFile());
+            else
+                EXPECT_TRUE(e.message().startsWith(damaged)) << e.message().toStdString();
+            continue;
         }
+        for (const char* storage : {"", "VBA", "VBA/Forms"})
+            EXPECT_EQ(read->children(storage), original.children(storage));
+        expectSampleContent(*read);
     }
 }
 

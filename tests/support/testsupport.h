@@ -2,9 +2,14 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <type_traits>
 
 namespace norvast::test {
 
@@ -21,6 +26,25 @@ bool makeHardLink(const QString& existing, const QString& newName);
 inline QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Every file below `root`, hidden and system ones included, by its path relative to `root`
+// (in name order) with what `read(const QFileInfo&)` gives for it.
+template <class Read>
+QMap<QString, std::invoke_result_t<Read&, const QFileInfo&>> readFilesBelow(const QString& root,
+                                                                            Read read) {
+    QMap<QString, std::invoke_result_t<Read&, const QFileInfo&>> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file = it.nextFileInfo();
+        files.insert(QDir(root).relativeFilePath(file.filePath()), read(file));
+    }
+    return files;
+}
+
+// The paths of those files alone.
+inline QStringList filePathsBelow(const QString& root) {
+    return readFilesBelow(root, [](const QFileInfo&) { return true; }).keys();
 }
 
 }  // namespace norvast::test
