@@ -66,7 +66,7 @@ Converted viaBytes(const QByteArray& bytes, const CodePage& codePage) {
     result.lines = run.lines;
     result.linesChanged = run.linesChanged;
     RunResult again;
-    result.check = checkReport(kFile, CheckFormat::Text, text, shown, again);
+    result.check = checkReport(kFile, QString(), CheckFormat::Text, text, shown, again);
     result.diff = unifiedDiff(kFile, text, shown, again);
     return result;
 }
