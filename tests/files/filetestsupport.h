@@ -5,10 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
-#include <QSet>
-#include <QStringList>
 #include <QTemporaryDir>
 
 namespace norvast::test {
@@ -31,27 +27,5 @@ private:
     QTemporaryDir folder_;
     QString previous_;
 };
-
-// What every regular file below `folder` holds, hidden ones included; links are not followed.
-inline QSet<QByteArray> contentsBelow(const QString& folder) {
-    QSet<QByteArray> contents;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!QFileInfo(path).isSymLink())
-            contents.insert(readBytes(path));
-    }
-    return contents;
-}
-
-inline QStringList temporariesBelow(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, {QStringLiteral(".norvast-*")},
-                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
-    return found;
-}
 
 }  // namespace norvast::test
