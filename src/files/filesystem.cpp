@@ -18,11 +18,6 @@ constexpr QLatin1StringView kTemporaryPrefix(".norvast-");
 constexpr QLatin1StringView kTemporarySuffix(".tmp");
 constexpr int kTemporaryDigits = 16;
 
-SaveStepHook& stepHook() {
-    static SaveStepHook hook;
-    return hook;
-}
-
 }  // namespace
 
 QString newTemporaryName() {
@@ -40,15 +35,6 @@ bool isTemporaryName(const QString& name) {
     return std::all_of(digits.begin(), digits.end(), [](QChar c) {
         return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
     });
-}
-
-void setSaveStepHookForTesting(SaveStepHook hook) {
-    stepHook() = std::move(hook);
-}
-
-void beforeSaveStep(std::string_view step) {
-    if (stepHook())
-        stepHook()(step);
 }
 
 std::optional<QByteArray> readExistingFile(const QString& path) {

@@ -3,10 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 namespace norvast {
 
@@ -132,11 +130,5 @@ void removeStaleTemporaries(const QString& folder);
 // a link keeps pointing where it did and the file it names receives the bytes. A read-only
 // target is refused. Throws as checkReplaceable and PendingFile do.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
-
-// Every step of a save that changes the disk calls this first with the step's name, for tests
-// that make a save fail or stop at each step in turn. Not for use outside tests.
-using SaveStepHook = std::function<void(std::string_view step)>;
-void setSaveStepHookForTesting(SaveStepHook hook);
-void beforeSaveStep(std::string_view step);
 
 }  // namespace norvast

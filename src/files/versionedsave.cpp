@@ -5,6 +5,7 @@
 #include "files/heldfile.h"
 #include "files/paths.h"
 #include "files/savebatch.h"
+#include "files/savestep.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 #include "platform/systemerror.h"
@@ -160,7 +161,7 @@ private:
         if (isLink(backupFolder_))
             refuseToCreate(backupFolder_, systemerror::text(systemerror::Failure::IsALink));
         if (!QFileInfo(backupFolder_).isDir()) {
-            beforeSaveStep("mkdir");
+            beforeSaveStep(SaveStep::MakeBackupFolder);
             makeFolder(backupFolder_);
         }
         checkFolderWritable(plan_.backupFile, backupFolder_);

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "files/savestep.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace norvast::test {
 
@@ -27,5 +32,22 @@ private:
     QTemporaryDir folder_;
     QString previous_;
 };
+
+// Calls `hook` before every step of the saves made while it lives.
+class OnSaveStep {
+public:
+    explicit OnSaveStep(SaveStepHook hook) { setSaveStepHookForTesting(std::move(hook)); }
+    ~OnSaveStep() { setSaveStepHookForTesting({}); }
+    OnSaveStep(const OnSaveStep&) = delete;
+    OnSaveStep& operator=(const OnSaveStep&) = delete;
+};
+
+// The steps that the saves `save` makes take, in order, when nothing disturbs them.
+inline std::vector<SaveStep> stepsOf(const std::function<void()>& save) {
+    std::vector<SaveStep> steps;
+    const OnSaveStep record([&steps](SaveStep step) { steps.push_back(step); });
+    save();
+    return steps;
+}
 
 }  // namespace norvast::test
