@@ -3,9 +3,7 @@
 #include "platform/exception.h"
 #include "platform/messages.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -51,13 +49,6 @@ std::optional<QByteArray> readExistingFile(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw fail();
     return bytes;
-}
-
-void writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    const ResolvedFile target = resolveFile(path);
-    checkReplaceable(path, target);
-    PendingFile file(QFileInfo(target.path).path(), path, bytes, target.access);
-    file.publishOver(target.path);
 }
 
 }  // namespace norvast

@@ -209,16 +209,6 @@ public:
         nameTaken(target);
     }
 
-    void publishOver(const QString& path) {
-        const QByteArray target = nativePath(path);
-        giveHiddenName(path);
-        beforeSaveStep(SaveStep::SwapIntoPlace);
-        if (::rename(name_.constData(), target.constData()) != 0)
-            throwCannotCreate(path, errno);
-        published_ = true;
-        nameTaken(target);
-    }
-
     std::unique_ptr<HeldFile> swapWith(const QString& path, const HeldFile* expected) {
         const QByteArray target = nativePath(path);
         giveHiddenName(path);
@@ -414,10 +404,6 @@ PendingFile::~PendingFile() = default;
 
 void PendingFile::publishAsNew(const QString& path) {
     impl_->publishAsNew(path);
-}
-
-void PendingFile::publishOver(const QString& path) {
-    impl_->publishOver(path);
 }
 
 std::unique_ptr<HeldFile> PendingFile::swapWith(const QString& path, const HeldFile* expected) {

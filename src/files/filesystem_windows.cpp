@@ -145,9 +145,9 @@ public:
             discard();
     }
 
-    void publish(const QString& path, bool replace) {
-        beforeSaveStep(replace ? SaveStep::SwapIntoPlace : SaveStep::NameNewFile);
-        rename(path, replace);
+    void publishAsNew(const QString& path) {
+        beforeSaveStep(SaveStep::NameNewFile);
+        rename(path, false);
     }
 
     void rename(const QString& path, bool replace) {
@@ -240,11 +240,7 @@ PendingFile::PendingFile(const QString& folder, const QString& messagePath, cons
 PendingFile::~PendingFile() = default;
 
 void PendingFile::publishAsNew(const QString& path) {
-    impl_->publish(path, false);
-}
-
-void PendingFile::publishOver(const QString& path) {
-    impl_->publish(path, true);
+    impl_->publishAsNew(path);
 }
 
 std::unique_ptr<HeldFile> PendingFile::swapWith(const QString& path, const HeldFile* expected) {
