@@ -28,10 +28,10 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// Saves `converted` as the file at `path` (a path the window could be given, relative or
-// not), with `loaded` as its backup.
+// Saves `converted` as the file at `path`, split as the window splits a chosen path, with
+// `loaded` as its backup.
 SaveReport save(const QString& path, const QByteArray& loaded, const QByteArray& converted) {
-    const SplitPath chosen = splitChosenPath(path);
+    const SplitPath chosen = splitChosenPath(QDir::toNativeSeparators(path));
     return saveWithBackup(savePlanFor(chosen.folder, chosen.name, loaded, converted));
 }
 
