@@ -4,6 +4,7 @@
 //
 //   norvast-durable-copy FILE...
 #include "files/filesystem.h"
+#include "files/heldfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     int failures = 0;
@@ -26,7 +28,10 @@ int main(int argc, char* argv[]) {
             norvast::PendingFile file(info.path(), path, bytes, std::nullopt);
             QFile::remove(backupFolder + u'/' + info.fileName());
             backup.publishAsNew(backupFolder + u'/' + info.fileName());
-            file.publishOver(path);
+            // Put in place as the save puts the new source: what stood there is handed back
+            // where the file system swaps two names, and goes.
+            if (const std::unique_ptr<norvast::HeldFile> old = file.swapWith(path, nullptr))
+                old->removeName();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s: %s\n", argv[i], error.what());
             ++failures;

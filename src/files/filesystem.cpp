@@ -3,7 +3,6 @@
 #include "platform/exception.h"
 #include "platform/messages.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -17,11 +16,6 @@ namespace {
 constexpr QLatin1StringView kTemporaryPrefix(".norvast-");
 constexpr QLatin1StringView kTemporarySuffix(".tmp");
 constexpr int kTemporaryDigits = 16;
-
-SaveStepHook& stepHook() {
-    static SaveStepHook hook;
-    return hook;
-}
 
 }  // namespace
 
@@ -42,15 +36,6 @@ bool isTemporaryName(const QString& name) {
     });
 }
 
-void setSaveStepHookForTesting(SaveStepHook hook) {
-    stepHook() = std::move(hook);
-}
-
-void beforeSaveStep(std::string_view step) {
-    if (stepHook())
-        stepHook()(step);
-}
-
 std::optional<QByteArray> readExistingFile(const QString& path) {
     QFile file(path);
     if (!file.exists())
@@ -65,13 +50,6 @@ std::optional<QByteArray> readExistingFile(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw fail();
     return bytes;
-}
-
-void writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    const ResolvedFile target = resolveFile(path);
-    checkReplaceable(path, target);
-    PendingFile file(QFileInfo(target.path).path(), path, bytes, target.access);
-    file.publishOver(target.path);
 }
 
 void makeFolderChain(const QString& path) {

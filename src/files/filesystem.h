@@ -3,10 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 namespace norvast {
 
@@ -90,13 +88,11 @@ public:
     // Gives the file the name `path`, which must be free: an existing entry is never
     // replaced. Throws "Cannot create file".
     void publishAsNew(const QString& path);
-    // Puts the file in place of `path` in one step: readers see the old file or the new one.
-    // Throws "Cannot create file".
-    void publishOver(const QString& path);
-    // As publishOver, and hands back what stood at `path` under a hidden name of its own, so
-    // that a file another program put there at the last moment is not lost. Where the file
-    // system cannot swap two names, a file other than `expected` found at `path` is moved to a
-    // hidden name first and handed back; otherwise nothing is.
+    // Puts the file in place of `path` in one step (readers see the old file or the new one),
+    // and hands back what stood at `path` under a hidden name of its own, so that a file
+    // another program put there at the last moment is not lost. Where the file system cannot
+    // swap two names, a file other than `expected` found at `path` is moved to a hidden name
+    // first and handed back; otherwise nothing is. Throws "Cannot create file".
     std::unique_ptr<HeldFile> swapWith(const QString& path, const HeldFile* expected);
 
     // Gives the new file the extended attributes (and so the access lists) of `file`, and with
@@ -129,16 +125,5 @@ bool isTemporaryName(const QString& name);
 // exact form a save gives them, and only files no running save holds (a save holds a lock on
 // its file from before it has that name until it is published or dropped).
 void removeStaleTemporaries(const QString& folder);
-
-// Replaces the file at `path` with `bytes` atomically, keeping its permission bits and owner;
-// a link keeps pointing where it did and the file it names receives the bytes. A read-only
-// target is refused. Throws as checkReplaceable and PendingFile do.
-void writeFileAtomically(const QString& path, const QByteArray& bytes);
-
-// Every step of a save that changes the disk calls this first with the step's name, for tests
-// that make a save fail or stop at each step in turn. Not for use outside tests.
-using SaveStepHook = std::function<void(std::string_view step)>;
-void setSaveStepHookForTesting(SaveStepHook hook);
-void beforeSaveStep(std::string_view step);
 
 }  // namespace norvast

@@ -2,6 +2,7 @@
 
 #include "files/heldfile.h"
 #include "files/heldfile_posix.h"
+#include "files/savestep.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 
@@ -180,7 +181,7 @@ public:
             if (access)
                 applyAccess(*access);
             if (durability_ != Durability::Unflushed) {
-                beforeSaveStep("flush");
+                beforeSaveStep(SaveStep::FlushFile);
                 if (::fsync(fd_) != 0)
                     throwWriteError(messagePath_, errno);
             }
@@ -193,7 +194,7 @@ public:
     ~Impl() { discard(); }
 
     void publishAsNew(const QString& path) {
-        beforeSaveStep("link");
+        beforeSaveStep(SaveStep::NameNewFile);
         const QByteArray target = nativePath(path);
         if (name_.isEmpty()) {
             if (!linkUnnamed(target))
@@ -208,21 +209,11 @@ public:
         nameTaken(target);
     }
 
-    void publishOver(const QString& path) {
-        const QByteArray target = nativePath(path);
-        giveHiddenName(path);
-        beforeSaveStep("rename");
-        if (::rename(name_.constData(), target.constData()) != 0)
-            throwCannotCreate(path, errno);
-        published_ = true;
-        nameTaken(target);
-    }
-
     std::unique_ptr<HeldFile> swapWith(const QString& path, const HeldFile* expected) {
         const QByteArray target = nativePath(path);
         giveHiddenName(path);
         const QByteArray mine = name_;
-        beforeSaveStep("rename");
+        beforeSaveStep(SaveStep::SwapIntoPlace);
 #ifdef RENAME_EXCHANGE
         if (::renameat2(AT_FDCWD, mine.constData(), AT_FDCWD, target.constData(),
                         RENAME_EXCHANGE) == 0) {
@@ -289,7 +280,7 @@ private:
     void giveHiddenName(const QString& path) {
         if (!name_.isEmpty())
             return;
-        beforeSaveStep("link");
+        beforeSaveStep(SaveStep::NameNewFile);
         for (int attempt = 0;; ++attempt) {
             const QByteArray hidden = randomTemporaryName(folder_);
             if (linkUnnamed(hidden)) {
@@ -311,7 +302,7 @@ private:
     }
 
     void open(mode_t mode) {
-        beforeSaveStep("create");
+        beforeSaveStep(SaveStep::CreateFile);
 #ifdef O_TMPFILE
         fd_ = ::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd_ >= 0) {
@@ -371,7 +362,7 @@ private:
         const char* data = bytes.constData();
         qsizetype left = bytes.size();
         while (left > 0) {
-            beforeSaveStep("write");
+            beforeSaveStep(SaveStep::WriteFile);
             const ssize_t written = ::write(fd_, data, size_t(std::min<qsizetype>(left, 1 << 30)));
             if (written < 0 && errno == EINTR)
                 continue;
@@ -415,10 +406,6 @@ void PendingFile::publishAsNew(const QString& path) {
     impl_->publishAsNew(path);
 }
 
-void PendingFile::publishOver(const QString& path) {
-    impl_->publishOver(path);
-}
-
 std::unique_ptr<HeldFile> PendingFile::swapWith(const QString& path, const HeldFile* expected) {
     return impl_->swapWith(path, expected);
 }
@@ -432,7 +419,7 @@ void makeNamesDurable(const QString& folder) {
 }
 
 void renameWithoutReplacing(const QString& from, const QString& to) {
-    beforeSaveStep("rename");
+    beforeSaveStep(SaveStep::RenameAside);
     const QByteArray source = nativePath(from);
     const QByteArray target = nativePath(to);
 #ifdef RENAME_NOREPLACE

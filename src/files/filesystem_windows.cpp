@@ -2,6 +2,7 @@
 
 #include "files/heldfile.h"
 #include "files/heldfile_windows.h"
+#include "files/savestep.h"
 
 #include "platform/exception.h"
 #include "platform/messages.h"
@@ -114,7 +115,7 @@ public:
     Impl(const QString& folder, const QString& messagePath, const QByteArray& bytes, bool readOnly,
          Durability durability)
         : messagePath_(messagePath), readOnly_(readOnly) {
-        beforeSaveStep("create");
+        beforeSaveStep(SaveStep::CreateFile);
         for (int attempt = 0;; ++attempt) {
             path_ = temporaryPath(folder.isEmpty() ? QStringLiteral(".") : folder);
             handle_ = CreateFileW(native(path_).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
@@ -126,10 +127,10 @@ public:
                 throwCannotCreate(messagePath, reason);
         }
         try {
-            beforeSaveStep("write");
+            beforeSaveStep(SaveStep::WriteFile);
             write(bytes);
             if (durability != Durability::Unflushed) {
-                beforeSaveStep("flush");
+                beforeSaveStep(SaveStep::FlushFile);
                 if (!FlushFileBuffers(handle_))
                     throwWriteError(messagePath, GetLastError());
             }
@@ -144,9 +145,9 @@ public:
             discard();
     }
 
-    void publish(const QString& path, bool replace) {
-        beforeSaveStep(replace ? "rename" : "link");
-        rename(path, replace);
+    void publishAsNew(const QString& path) {
+        beforeSaveStep(SaveStep::NameNewFile);
+        rename(path, false);
     }
 
     void rename(const QString& path, bool replace) {
@@ -182,7 +183,7 @@ public:
     // Windows has no exchange of two names: a file other than `expected` at `path` goes aside
     // to a hidden name first, and the new file takes the free name.
     std::unique_ptr<HeldFile> swap(const QString& path, const HeldFile* expected) {
-        beforeSaveStep("rename");
+        beforeSaveStep(SaveStep::SwapIntoPlace);
         if (!expected || !entryExists(path) || expected->isAt(path)) {
             if (expected)
                 expected->impl().closeBeforeReplacement();
@@ -239,11 +240,7 @@ PendingFile::PendingFile(const QString& folder, const QString& messagePath, cons
 PendingFile::~PendingFile() = default;
 
 void PendingFile::publishAsNew(const QString& path) {
-    impl_->publish(path, false);
-}
-
-void PendingFile::publishOver(const QString& path) {
-    impl_->publish(path, true);
+    impl_->publishAsNew(path);
 }
 
 std::unique_ptr<HeldFile> PendingFile::swapWith(const QString& path, const HeldFile* expected) {
@@ -258,7 +255,7 @@ void PendingFile::takeAttributesOf(const HeldFile&, bool) {}
 void makeNamesDurable(const QString&) {}
 
 void renameWithoutReplacing(const QString& from, const QString& to) {
-    beforeSaveStep("rename");
+    beforeSaveStep(SaveStep::RenameAside);
     if (!MoveFileExW(native(from).c_str(), native(to).c_str(), MOVEFILE_WRITE_THROUGH))
         throwCannotCreate(to, GetLastError());
 }

@@ -1,5 +1,6 @@
 #include "files/heldfile_posix.h"
 #include "files/heldfile.h"
+#include "files/savestep.h"
 
 #include "platform/exception.h"
 #include "platform/messages.h"
@@ -104,7 +105,7 @@ bool HeldFile::isSameFileAs(const HeldFile& other) const {
 }
 
 bool HeldFile::linkAs(const QString& path) const {
-    beforeSaveStep("link");
+    beforeSaveStep(SaveStep::LinkHeldFile);
     const QByteArray target = QFile::encodeName(path);
     // Through the descriptor, so the name goes to the file that was read even if its own name
     // now stands for another.

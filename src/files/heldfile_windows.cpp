@@ -1,5 +1,6 @@
 #include "files/heldfile_windows.h"
 #include "files/heldfile.h"
+#include "files/savestep.h"
 
 #include "platform/exception.h"
 #include "platform/messages.h"
@@ -129,7 +130,7 @@ bool HeldFile::isSameFileAs(const HeldFile& other) const {
 }
 
 bool HeldFile::linkAs(const QString& path) const {
-    beforeSaveStep("link");
+    beforeSaveStep(SaveStep::LinkHeldFile);
     // Windows makes a second name from a path, not a handle: the name must still be the file's.
     if (!isAt(impl_->path()))
         return false;

@@ -5,6 +5,8 @@
 #include "files/heldfile.h"
 #include "files/paths.h"
 #include "files/savebatch.h"
+#include "files/savedecision.h"
+#include "files/savestep.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 #include "platform/systemerror.h"
@@ -43,59 +45,33 @@ qint64 namesAmongVersions(const HeldFile& file, const QString& backupFile) {
     return count;
 }
 
-// One save, from the checks to the report.
+// One save, in the numbered steps of saveWithBackup (versionedsave.h).
 class Save {
 public:
     Save(const SavePlan& plan, SaveBatch* batch)
         : plan_(plan), batch_(batch), backupFolder_(withoutTrailingSeparator(plan.backupFolder)) {}
 
     SaveReport run() {
+        // 1. The checks that can refuse the save; the backup folder.
         const ResolvedFile source = checkAndPrepare();
-        held_ = source.exists ? HeldFile::openForSave(source.path) : nullptr;
-        // The versions are only counted (a listing of the backup folder) for a file with
-        // several names.
-        if (held_ && held_->nameCount() > 1 &&
-            held_->nameCount() > 1 + namesAmongVersions(*held_, plan_.backupFile))
-            refuseToCreate(plan_.source, messages::hasOtherHardLinks());
-        if (held_)
-            onDisk_ = held_->read();
-        // A file that is gone takes its access and attributes from its backup.
-        if (!held_ && isPlainFile(plan_.backupFile))
-            template_ = HeldFile::openWithoutWaiting(plan_.backupFile);
-        const HeldFile* like = held_ ? held_.get() : template_.get();
-        if (like)
-            access_ = like->access();
-
-        const bool backupInPlace = isPlainFile(plan_.backupFile) &&
-                                   readExistingFile(plan_.backupFile) == plan_.backupBytes;
-        const bool replacing = !onDisk_ || *onDisk_ != plan_.sourceBytes;
-        keepOnDisk_ = onDisk_ && *onDisk_ != plan_.backupBytes && *onDisk_ != plan_.sourceBytes;
-        // The file itself becomes the backup, never a file that stays in use as the source.
-        const bool backupIsSource =
-            held_ && replacing && !backupInPlace && *onDisk_ == plan_.backupBytes;
-
-        // Every new file written and flushed while nothing has moved yet.
+        // 2. The file held open; one with other hard links refused.
+        hold(source);
+        // What steps 3 to 5 do follows from what these two found.
+        decision_ = decideSave(plan_, found());
+        report_.changedDisk = decision_.changesDisk;
+        // 3. Every new file written and flushed while nothing has moved yet.
         std::unique_ptr<PendingFile> backup;
-        if (!backupInPlace && !backupIsSource)
+        if (decision_.writeBackupCopy)
             backup = newBackupCopy();
         std::unique_ptr<PendingFile> converted;
-        if (replacing) {
-            // In a batch the new name is made durable with the rest of the folder: the old
-            // file has a durable name among the backups before it loses its own.
-            converted = std::make_unique<PendingFile>(
-                QFileInfo(source.path).path(), plan_.source, plan_.sourceBytes, access_,
-                batch_ ? Durability::BytesFirst : Durability::Full);
-            if (like)
-                converted->takeAttributesOf(*like, false);
-        }
-
-        // Older versions aside, under names that nothing else uses.
-        if (!backupInPlace && entryExists(plan_.backupFile))
-            keepVersion(
-                [&](const QString& path) { renameWithoutReplacing(plan_.backupFile, path); });
-
+        if (decision_.writeSource)
+            converted = newSource(source.path);
         try {
-            putInPlace(backupIsSource, std::move(backup), std::move(converted), source.path);
+            // 4. Older versions aside; the old file a name among the backups; the backup.
+            keepOlderVersions(std::move(backup));
+            // 5. The new source in place; the old file read once more.
+            if (converted)
+                putInPlace(std::move(converted), source.path);
         } catch (...) {
             // A save that stopped must not leave the source sharing its file with a backup,
             // which the user's next edit in place would change too.
@@ -108,50 +84,7 @@ public:
     }
 
 private:
-    void putInPlace(bool backupIsSource, std::unique_ptr<PendingFile> backup,
-                    std::unique_ptr<PendingFile> converted, const QString& sourcePath) {
-        // The old file gets a name among the backups before its own name is given to the new
-        // one, so that what is written into it meanwhile stays.
-        if (backupIsSource) {
-            if (held_->linkAs(plan_.backupFile)) {
-                captured_ = plan_.backupFile;
-                report_.changedDisk = true;
-            } else {
-                backup = newBackupCopy();
-            }
-        }
-        if (keepOnDisk_) {
-            report_.otherBytesKeptAs = keepVersion([&](const QString& path) {
-                if (held_->linkAs(path))
-                    captured_ = path;
-                else
-                    publishCopy(*onDisk_, path);
-            });
-        }
-        if (held_ && converted && captured_.isEmpty()) {
-            const QString path = nextFreeVersionPath(plan_.backupFile);
-            if (held_->linkAs(path)) {
-                captured_ = path;
-                capturedOnlyToWatch_ = true;
-            }
-        }
-
-        // The backup complete before the source is touched.
-        if (backup) {
-            backup->publishAsNew(plan_.backupFile);
-            report_.changedDisk = true;
-        }
-        if (converted) {
-            std::unique_ptr<HeldFile> displaced = converted->swapWith(sourcePath, held_.get());
-            replaced_ = true;
-            if (batch_)
-                batch_->renamedIn(QFileInfo(sourcePath).path());
-            report_.changedDisk = true;
-            keepWhatWasPutInItsPlace(std::move(displaced));
-        }
-    }
-
-    // Everything that can refuse the save, before anything changes; makes the backup folder.
+    // Everything that can refuse the save before the file is held; makes the backup folder.
     ResolvedFile checkAndPrepare() const {
         const ResolvedFile source = resolveFile(plan_.source);
         checkReplaceable(plan_.source, source);
@@ -160,7 +93,7 @@ private:
         if (isLink(backupFolder_))
             refuseToCreate(backupFolder_, systemerror::text(systemerror::Failure::IsALink));
         if (!QFileInfo(backupFolder_).isDir()) {
-            beforeSaveStep("mkdir");
+            beforeSaveStep(SaveStep::MakeBackupFolder);
             makeFolder(backupFolder_);
         }
         checkFolderWritable(plan_.backupFile, backupFolder_);
@@ -173,12 +106,91 @@ private:
         return source;
     }
 
+    // Holds the file from here to the end of the save, once no other save holds it.
+    void hold(const ResolvedFile& source) {
+        held_ = source.exists ? HeldFile::openForSave(source.path) : nullptr;
+        // The versions are only counted (a listing of the backup folder) for a file with
+        // several names.
+        if (held_ && held_->nameCount() > 1 &&
+            held_->nameCount() > 1 + namesAmongVersions(*held_, plan_.backupFile))
+            refuseToCreate(plan_.source, messages::hasOtherHardLinks());
+        if (held_)
+            onDisk_ = held_->read();
+        // A file that is gone takes its access and attributes from its backup.
+        if (!held_ && isPlainFile(plan_.backupFile))
+            template_ = HeldFile::openWithoutWaiting(plan_.backupFile);
+        if (const HeldFile* like = model())
+            access_ = like->access();
+    }
+
+    SaveFacts found() const {
+        return {onDisk_, isPlainFile(plan_.backupFile) &&
+                             readExistingFile(plan_.backupFile) == plan_.backupBytes};
+    }
+
+    // The file whose access and attributes the new files take.
+    const HeldFile* model() const { return held_ ? held_.get() : template_.get(); }
+
+    std::unique_ptr<PendingFile> newSource(const QString& sourcePath) const {
+        // In a batch the new name is made durable with the rest of the folder: the old file
+        // has a durable name among the backups before it loses its own.
+        auto converted = std::make_unique<PendingFile>(
+            QFileInfo(sourcePath).path(), plan_.source, plan_.sourceBytes, access_,
+            batch_ ? Durability::BytesFirst : Durability::Full);
+        if (const HeldFile* like = model())
+            converted->takeAttributesOf(*like, false);
+        return converted;
+    }
+
     std::unique_ptr<PendingFile> newBackupCopy() const {
         auto copy = std::make_unique<PendingFile>(backupFolder_, plan_.backupFile,
                                                   plan_.backupBytes, access_);
-        if (const HeldFile* like = held_ ? held_.get() : template_.get())
+        if (const HeldFile* like = model())
             copy->takeAttributesOf(*like, true);
         return copy;
+    }
+
+    // Older versions go aside, under names that nothing else uses. The old file gets a name
+    // among the backups before its own name is given to the new one, so that what is written
+    // into it meanwhile stays. The backup is complete before the source is touched.
+    void keepOlderVersions(std::unique_ptr<PendingFile> backup) {
+        if (decision_.takeBackupName && entryExists(plan_.backupFile))
+            keepVersion(
+                [&](const QString& path) { renameWithoutReplacing(plan_.backupFile, path); });
+        if (decision_.sourceBecomesBackup) {
+            if (held_->linkAs(plan_.backupFile))
+                captured_ = plan_.backupFile;
+            else
+                backup = newBackupCopy();
+        }
+        if (decision_.keepOnDisk) {
+            report_.otherBytesKeptAs = keepVersion([&](const QString& path) {
+                if (held_->linkAs(path))
+                    captured_ = path;
+                else
+                    publishCopy(*onDisk_, path);
+            });
+        }
+        // Otherwise the old file gets a version's name only to be watched (step 5).
+        if (held_ && decision_.writeSource && captured_.isEmpty()) {
+            const QString path = nextFreeVersionPath(plan_.backupFile);
+            if (held_->linkAs(path)) {
+                captured_ = path;
+                capturedOnlyToWatch_ = true;
+            }
+        }
+        if (backup)
+            backup->publishAsNew(plan_.backupFile);
+    }
+
+    // The new source takes the old one's name; whatever stood there is kept if it would be
+    // lost.
+    void putInPlace(std::unique_ptr<PendingFile> converted, const QString& sourcePath) {
+        std::unique_ptr<HeldFile> displaced = converted->swapWith(sourcePath, held_.get());
+        replaced_ = true;
+        if (batch_)
+            batch_->renamedIn(QFileInfo(sourcePath).path());
+        keepWhatWasPutInItsPlace(std::move(displaced));
     }
 
     void publishCopy(const QByteArray& bytes, const QString& path) const {
@@ -194,14 +206,13 @@ private:
         const QString path = nextFreeVersionPath(plan_.backupFile);
         keep(path);
         report_.keptVersions << path;
-        report_.changedDisk = true;
         return path;
     }
 
     // Bytes that no file holds once this save is done.
     bool wouldBeLost(const QByteArray& bytes) const {
         return bytes != plan_.backupBytes && bytes != plan_.sourceBytes &&
-               !(keepOnDisk_ && bytes == *onDisk_);
+               !(decision_.keepOnDisk && bytes == *onDisk_);
     }
 
     // What stood at the source's name when the new file took it: normally the file that was
@@ -262,7 +273,7 @@ private:
     std::unique_ptr<HeldFile> template_;  // backup/NAME, for a source that is gone
     std::optional<FileAccess> access_;
     std::optional<QByteArray> onDisk_;
-    bool keepOnDisk_ = false;
+    SaveDecision decision_;
     QString captured_;  // the old source's name among the backups
     bool capturedOnlyToWatch_ = false;
     bool replaced_ = false;  // the new source has taken the name

@@ -36,11 +36,11 @@ struct SaveReport {
 };
 
 // Saves without losing any version that was on disk before or during the save:
-// 1. Checks that the source can be replaced (read-only refused; a file with other hard links
-//    is refused too, since replacing it would part it from them) and that backup/NAME can be
+// 1. Checks that the source can be replaced (read-only refused) and that backup/NAME can be
 //    written; makes the backup folder. A backup folder that is a link is refused. A refused
 //    save changes nothing.
-// 2. Waits while another save of the same file is under way, then holds the file open.
+// 2. Waits while another save of the same file is under way, then holds the file open. A file
+//    with other hard links is refused, since replacing it would part it from them.
 // 3. Writes and flushes every new file before anything is renamed, so that a full disk
 //    changes nothing either.
 // 4. Moves an existing backup/NAME whose bytes differ (or a link standing there) aside to the

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,9 +26,7 @@
 namespace norvast {
 namespace {
 
-using namespace Qt::StringLiterals;
-using test::runCli;
-using test::utf8;
+using namespace test::clinames;
 
 class KeepVersions : public ::testing::Test {
 protected:
@@ -353,9 +350,7 @@ TEST_F(KeepVersions, AFileSizeLimitIsAMessageAndLeavesNothingBehind) {
     EXPECT_TRUE(errors.contains(u"norvast-cli: m.bas: Stream write error: File too large"_s))
         << errors.toStdString();
     EXPECT_EQ(read(u"m.bas"_s), big);
-    QDirIterator it(dir_.path(), {u".norvast-*"_s}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    EXPECT_FALSE(it.hasNext());
+    EXPECT_EQ(test::temporariesBelow(dir_.path()), QStringList());
 }
 
 // Seen in use: a name that is not valid UTF-8 was skipped in silence; control characters
@@ -386,17 +381,6 @@ TEST_F(KeepVersions, NamesAreReportedAndEscaped) {
 TEST_F(KeepVersions, NoRunEverLosesAVersion) {
     std::mt19937 random(20261215);
     const QStringList names = {u"a.bas"_s, u"b.frm"_s, u"c.cls"_s};
-    const auto contentsBelow = [this] {
-        QSet<QByteArray> contents;
-        QDirIterator it(dir_.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (!QFileInfo(file).isSymLink())
-                contents.insert(test::readBytes(file));
-        }
-        return contents;
-    };
     const auto randomText = [&random](int serial) {
         QByteArray text;
         const int lines = int(random() % 4);
@@ -414,7 +398,7 @@ TEST_F(KeepVersions, NoRunEverLosesAVersion) {
     for (int step = 1; step <= 60; ++step) {
         SCOPED_TRACE(step);
         const QString name = names[int(random() % names.size())];
-        const QSet<QByteArray> before = contentsBelow();
+        const QSet<QByteArray> before = test::contentsBelow(dir_.path());
         switch (random() % 7) {
             case 0:
                 write(name, randomText(step));  // another program edits the file
@@ -447,7 +431,7 @@ TEST_F(KeepVersions, NoRunEverLosesAVersion) {
                 cli({u"--in-place"_s, random() % 2 ? name : u"."_s});
                 break;
         }
-        const QSet<QByteArray> after = contentsBelow();
+        const QSet<QByteArray> after = test::contentsBelow(dir_.path());
         for (const QByteArray& content : before)
             ASSERT_TRUE(after.contains(content)) << "lost: " << content.toStdString();
     }

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "files/savestep.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
-#include <QSet>
-#include <QStringList>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace norvast::test {
 
@@ -32,26 +33,21 @@ private:
     QString previous_;
 };
 
-// What every regular file below `folder` holds, hidden ones included; links are not followed.
-inline QSet<QByteArray> contentsBelow(const QString& folder) {
-    QSet<QByteArray> contents;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!QFileInfo(path).isSymLink())
-            contents.insert(readBytes(path));
-    }
-    return contents;
-}
+// Calls `hook` before every step of the saves made while it lives.
+class OnSaveStep {
+public:
+    explicit OnSaveStep(SaveStepHook hook) { setSaveStepHookForTesting(std::move(hook)); }
+    ~OnSaveStep() { setSaveStepHookForTesting({}); }
+    OnSaveStep(const OnSaveStep&) = delete;
+    OnSaveStep& operator=(const OnSaveStep&) = delete;
+};
 
-inline QStringList temporariesBelow(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, {QStringLiteral(".norvast-*")},
-                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
-    return found;
+// The steps that the saves `save` makes take, in order, when nothing disturbs them.
+inline std::vector<SaveStep> stepsOf(const std::function<void()>& save) {
+    std::vector<SaveStep> steps;
+    const OnSaveStep record([&steps](SaveStep step) { steps.push_back(step); });
+    save();
+    return steps;
 }
 
 }  // namespace norvast::test

@@ -27,37 +27,27 @@ mode_t modeOf(int flags, va_list arguments) {
 
 extern "C" {
 
-#define NORVAST_REFUSE_UNNAMED(name)                                          \
-    int name(const char* path, int flags, ...) {                              \
-        va_list arguments;                                                    \
-        va_start(arguments, flags);                                           \
-        const mode_t mode = modeOf(flags, arguments);                         \
-        va_end(arguments);                                                    \
-        if (unnamed(flags)) {                                                 \
-            errno = EOPNOTSUPP;                                               \
-            return -1;                                                        \
-        }                                                                     \
-        static const auto real = next<int (*)(const char*, int, ...)>(#name); \
-        return real(path, flags, mode);                                       \
+// Defines the open `name`, whose parameters before the flags are `parameters` (in parentheses)
+// and are passed on as `arguments`: it refuses an unnamed file and hands every other call to
+// the real one.
+#define NORVAST_LIST(...) __VA_ARGS__
+#define NORVAST_REFUSE_UNNAMED(name, parameters, arguments)                               \
+    int name(NORVAST_LIST parameters, int flags, ...) {                                   \
+        va_list rest;                                                                     \
+        va_start(rest, flags);                                                            \
+        const mode_t mode = modeOf(flags, rest);                                          \
+        va_end(rest);                                                                     \
+        if (unnamed(flags)) {                                                             \
+            errno = EOPNOTSUPP;                                                           \
+            return -1;                                                                    \
+        }                                                                                 \
+        static const auto real = next<int (*)(NORVAST_LIST parameters, int, ...)>(#name); \
+        return real(NORVAST_LIST arguments, flags, mode);                                 \
     }
-NORVAST_REFUSE_UNNAMED(open)
-NORVAST_REFUSE_UNNAMED(open64)
-
-#define NORVAST_REFUSE_UNNAMED_AT(name)                                            \
-    int name(int folder, const char* path, int flags, ...) {                       \
-        va_list arguments;                                                         \
-        va_start(arguments, flags);                                                \
-        const mode_t mode = modeOf(flags, arguments);                              \
-        va_end(arguments);                                                         \
-        if (unnamed(flags)) {                                                      \
-            errno = EOPNOTSUPP;                                                    \
-            return -1;                                                             \
-        }                                                                          \
-        static const auto real = next<int (*)(int, const char*, int, ...)>(#name); \
-        return real(folder, path, flags, mode);                                    \
-    }
-NORVAST_REFUSE_UNNAMED_AT(openat)
-NORVAST_REFUSE_UNNAMED_AT(openat64)
+NORVAST_REFUSE_UNNAMED(open, (const char* path), (path))
+NORVAST_REFUSE_UNNAMED(open64, (const char* path), (path))
+NORVAST_REFUSE_UNNAMED(openat, (int folder, const char* path), (folder, path))
+NORVAST_REFUSE_UNNAMED(openat64, (int folder, const char* path), (folder, path))
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
     if (flags & RENAME_EXCHANGE) {

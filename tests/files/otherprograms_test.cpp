@@ -15,6 +15,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -35,22 +37,15 @@ constexpr char kWritten[] = "written by another program\r\n";
 
 class OtherPrograms : public test::InTemporaryWorkingFolder {
 protected:
-    void TearDown() override {
-        setSaveStepHookForTesting({});
-        test::InTemporaryWorkingFolder::TearDown();
-    }
     QString source() const { return pathOf(u"m.bas"_s); }
     QString backup() const { return pathOf(u"backup/m.bas"_s); }
     SavePlan plan() const {
         return {source(), pathOf(u"backup/"_s), backup(), kLoaded, kConverted};
     }
-    // The steps of one undisturbed save of the plan.
-    int stepsOfOneSave() {
+    // The steps of one undisturbed first save of the plan.
+    std::vector<SaveStep> stepsOfOneSave() {
         test::writeBytes(source(), kLoaded);
-        int steps = 0;
-        setSaveStepHookForTesting([&steps](std::string_view) { ++steps; });
-        saveWithBackup(plan());
-        setSaveStepHookForTesting({});
+        const std::vector<SaveStep> steps = test::stepsOf([this] { saveWithBackup(plan()); });
         QDir(pathOf(u"backup"_s)).removeRecursively();
         return steps;
     }
@@ -99,28 +94,28 @@ const Writer kWriters[] = {
 // the file (the save stopped) or in a version that the save names, next to the file's bytes
 // as read and their conversion.
 TEST_F(OtherPrograms, WhatIsWrittenAtAnyStepOfASaveIsKeptAndReported) {
-    const int steps = stepsOfOneSave();
-    ASSERT_GT(steps, 2);
+    const std::vector<SaveStep> steps = stepsOfOneSave();
+    ASSERT_GT(steps.size(), 2u);
     for (const Writer& writer : kWriters) {
-        for (int writeAt = 1; writeAt <= steps; ++writeAt) {
-            SCOPED_TRACE(std::string(writer.name) + " at step " + std::to_string(writeAt));
+        for (std::size_t writeAt = 0; writeAt < steps.size(); ++writeAt) {
+            SCOPED_TRACE(std::string(writer.name) + " at step " + std::to_string(writeAt + 1) +
+                         ": " + std::string(nameOf(steps[writeAt])));
             QDir(pathOf(u"backup"_s)).removeRecursively();
             test::writeBytes(source(), kLoaded);
             std::function<bool()> write = writer.opened(source());
-            int step = 0;
             bool wrote = false;
-            setSaveStepHookForTesting([&](std::string_view) {
-                if (++step == writeAt)
-                    wrote = write();
-            });
             SaveReport report;
             QString failure;
             try {
+                std::size_t step = 0;
+                const test::OnSaveStep writeThere([&](SaveStep) {
+                    if (step++ == writeAt)
+                        wrote = write();
+                });
                 report = saveWithBackup(plan());
             } catch (const Exception& error) {
                 failure = error.message();
             }
-            setSaveStepHookForTesting({});
             write = {};  // closes the other program's file
             if (!wrote) {
 #ifdef _WIN32

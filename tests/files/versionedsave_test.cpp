@@ -16,6 +16,12 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -275,168 +281,174 @@ INSTANTIATE_TEST_SUITE_P(
 
 #endif
 
-class SaveStepFault : public VersionedSave {
-protected:
-    void TearDown() override {
-        setSaveStepHookForTesting({});
-        VersionedSave::TearDown();
-    }
+// Where the fault tests start a save. Together their saves reach every SaveStep.
+struct FaultStart {
+    const char* name;
+    bool olderBackups;   // backup/ holds an older backup/NAME and a version; else it is missing
+    const char* onDisk;  // the source's bytes
+};
 
-    // A folder with an older backup, numbered versions and a source edited since the load, so
-    // that a save moves, keeps and replaces files.
-    void prepare() {
+const FaultStart kFaultStarts[] = {
+    // The backup folder made, and the file itself becomes the backup.
+    {"FirstSave", false, "loaded ' c\r\n"},
+    // The older backup moved aside, and the file kept as a version: another program changed it
+    // since the load.
+    {"ChangedByAnotherProgram", true, "changed by another program\r\n"},
+};
+
+class SaveFaults : public VersionedSave {
+protected:
+    void prepare(const FaultStart& start) {
         QDir(pathOf(u"backup"_s)).removeRecursively();
-        ASSERT_TRUE(QDir(root()).mkdir(u"backup"_s));
-        test::writeBytes(backup(), "older backup\r\n");
-        test::writeBytes(version(1), "first\r\n");
-        test::writeBytes(source(), "changed by another program\r\n");
+        if (start.olderBackups) {
+            ASSERT_TRUE(QDir(root()).mkdir(u"backup"_s));
+            test::writeBytes(backup(), "older backup\r\n");
+            test::writeBytes(version(1), "first\r\n");
+        }
+        test::writeBytes(source(), start.onDisk);
     }
     SavePlan faultPlan() const { return plan("loaded ' c\r\n", "loaded \r\n"); }
 
-    // The number of steps one undisturbed save takes.
-    int stepsOfOneSave() {
-        prepare();
-        int steps = 0;
-        setSaveStepHookForTesting([&steps](std::string_view) { ++steps; });
-        saveWithBackup(faultPlan());
-        setSaveStepHookForTesting({});
-        return steps;
+    // The steps of one undisturbed save from `start`.
+    std::vector<SaveStep> stepsFrom(const FaultStart& start) {
+        prepare(start);
+        return test::stepsOf([this] { saveWithBackup(faultPlan()); });
     }
+};
 
+// A step that the fault tests' saves never reach is never made to fail: every step in
+// kSaveSteps is reached, and no step left out of it.
+TEST_F(SaveFaults, TheFaultTestsReachEveryStep) {
+    std::set<SaveStep> reached;
+    for (const FaultStart& start : kFaultStarts) {
+        for (const SaveStep step : stepsFrom(start)) {
+            EXPECT_TRUE(isListed(step)) << "SaveStep " << int(step) << " is not in kSaveSteps";
+            reached.insert(step);
+        }
+    }
+    for (const SaveStepName& listed : kSaveSteps)
+        EXPECT_TRUE(reached.contains(listed.step)) << "never reached: " << listed.name;
+}
+
+// How a fault test stops the save.
+enum class Stop {
+    Failure,  // a full disk, a refused rename: the save reports it
+#ifndef _WIN32
+    Kill,  // the process ends there
+#endif
+};
+
+struct FaultCase {
+    Stop stop;
+    bool batched;  // in a SaveBatch, as norvast-cli --in-place saves
+    FaultStart start;
+};
+
+class SaveStepFault : public SaveFaults, public ::testing::WithParamInterface<FaultCase> {
+protected:
     void expectNothingLost(const QSet<QByteArray>& before) {
         const QSet<QByteArray> after = test::contentsBelow(root());
         for (const QByteArray& content : before)
             EXPECT_TRUE(after.contains(content)) << "lost: " << content.toStdString();
         const QByteArray now = test::readBytes(source());
-        EXPECT_TRUE(now == "changed by another program\r\n" || now == "loaded \r\n") << now.data();
+        EXPECT_TRUE(now == GetParam().start.onDisk || now == "loaded \r\n") << now.data();
+    }
+
+    // Saves, stopping at the step `at` (0 for the first).
+    void stopAt(std::size_t at, SaveBatch* batch) {
+        switch (GetParam().stop) {
+            case Stop::Failure: {
+                std::size_t step = 0;
+                const test::OnSaveStep fail([&](SaveStep reached) {
+                    if (step++ == at)
+                        throw Exception(u"injected failure at "_s +
+                                        QString::fromUtf8(nameOf(reached)));
+                });
+                EXPECT_NE(failureOf(faultPlan(), batch), u"no exception"_s);
+                // A failed save removes its own temporary files.
+                EXPECT_EQ(test::temporariesBelow(root()), QStringList());
+                return;
+            }
+#ifndef _WIN32
+            case Stop::Kill: {
+                // A child process saves and ends itself at the step; its batch is a copy, so the
+                // parent's stays the next run's.
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    std::size_t step = 0;
+                    const test::OnSaveStep kill([&](SaveStep) {
+                        if (step++ == at)
+                            ::_exit(9);
+                    });
+                    try {
+                        saveWithBackup(faultPlan(), batch);
+                    } catch (...) {
+                        ::_exit(1);
+                    }
+                    ::_exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+                return;
+            }
+#endif
+        }
     }
 };
 
-// A failure at every step that changes the disk (a full disk, a refused rename): the source
-// is old or new and whole, every version is still there, no temporary file stays.
-TEST_F(SaveStepFault, AFailureAtAnyStepLosesNothing) {
-    const int steps = stepsOfOneSave();
-    ASSERT_GT(steps, 5);
-    for (int failAt = 1; failAt <= steps; ++failAt) {
-        SCOPED_TRACE(failAt);
-        prepare();
+// A save that fails or is killed at any step that changes the disk loses nothing: the source
+// is old or new and whole and every version is still there. The next save (after a failure in
+// a batch, in the same batch, whose renames are made durable once per folder) completes, loses
+// nothing either and removes any temporary file a killed save left. Windows has no fork; there
+// the failures cover every step.
+TEST_P(SaveStepFault, LosesNothingAndLeavesNothingForGood) {
+    const std::vector<SaveStep> steps = stepsFrom(GetParam().start);
+    ASSERT_GT(steps.size(), 5u);
+    for (std::size_t at = 0; at < steps.size(); ++at) {
+        SCOPED_TRACE("step " + std::to_string(at + 1) + ": " + std::string(nameOf(steps[at])));
+        prepare(GetParam().start);
         const QSet<QByteArray> before = test::contentsBelow(root());
-        int step = 0;
-        setSaveStepHookForTesting([&](std::string_view name) {
-            if (++step == failAt)
-                throw Exception(u"injected failure at "_s +
-                                QLatin1String(name.data(), name.size()));
-        });
-        EXPECT_NE(failureOf(faultPlan()), u"no exception"_s);
-        setSaveStepHookForTesting({});
+        const std::unique_ptr<SaveBatch> batch =
+            GetParam().batched ? std::make_unique<SaveBatch>() : nullptr;
+        stopAt(at, batch.get());
+        expectNothingLost(before);
+        saveWithBackup(faultPlan(), batch.get());
+        if (batch)
+            batch->finish();
         expectNothingLost(before);
         EXPECT_EQ(test::temporariesBelow(root()), QStringList());
-        // The next save completes and still loses nothing.
-        saveWithBackup(faultPlan());
-        expectNothingLost(before);
     }
 }
 
-// The same within a batch (norvast-cli --in-place), whose renames are made durable once per
-// folder: a failure at any step still loses nothing, and the batch goes on.
-TEST_F(SaveStepFault, AFailureAtAnyStepOfABatchedSaveLosesNothing) {
-    const int steps = stepsOfOneSave();
-    for (int failAt = 1; failAt <= steps; ++failAt) {
-        SCOPED_TRACE(failAt);
-        prepare();
-        const QSet<QByteArray> before = test::contentsBelow(root());
-        SaveBatch batch;
-        int step = 0;
-        setSaveStepHookForTesting([&](std::string_view name) {
-            if (++step == failAt)
-                throw Exception(u"injected failure at "_s +
-                                QLatin1String(name.data(), name.size()));
-        });
-        EXPECT_NE(failureOf(faultPlan(), &batch), u"no exception"_s);
-        setSaveStepHookForTesting({});
-        expectNothingLost(before);
-        EXPECT_EQ(test::temporariesBelow(root()), QStringList());
-        saveWithBackup(faultPlan(), &batch);
-        batch.finish();
-        expectNothingLost(before);
-    }
+std::string describe(const FaultCase& c) {
+    return std::string(c.stop == Stop::Failure ? "Failure" : "Kill") +
+           (c.batched ? "InABatch" : "") + "_" + c.start.name;
 }
 
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << describe(c);
+}
+
+std::vector<FaultCase> faultCases() {
+    std::vector<FaultCase> cases;
+    for (const Stop stop : {
+             Stop::Failure,
 #ifndef _WIN32
-
-// A kill at every step (a child process that ends itself there): whatever the killed save
-// left, nothing is lost, and the next save in the folder removes any temporary file the killed
-// one left behind. Windows has no fork; there the failure test above covers every step.
-TEST_F(SaveStepFault, AKillAtAnyStepLosesNothingAndLeavesNothingForGood) {
-    const int steps = stepsOfOneSave();
-    for (int killAt = 1; killAt <= steps; ++killAt) {
-        SCOPED_TRACE(killAt);
-        prepare();
-        const QSet<QByteArray> before = test::contentsBelow(root());
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int step = 0;
-            setSaveStepHookForTesting([&](std::string_view) {
-                if (++step == killAt)
-                    ::_exit(9);
-            });
-            try {
-                saveWithBackup(faultPlan());
-            } catch (...) {
-                ::_exit(1);
-            }
-            ::_exit(0);
+             Stop::Kill,
+#endif
+         }) {
+        for (const bool batched : {false, true}) {
+            for (const FaultStart& start : kFaultStarts)
+                cases.push_back({stop, batched, start});
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
-        expectNothingLost(before);
-        saveWithBackup(faultPlan());
-        expectNothingLost(before);
-        EXPECT_EQ(test::temporariesBelow(root()), QStringList());
     }
+    return cases;
 }
 
-#endif
-
-#ifndef _WIN32
-
-// A killed run's batch leaves nothing for good either: the next run removes its temporaries.
-TEST_F(SaveStepFault, AKillAtAnyStepOfABatchedSaveLosesNothing) {
-    const int steps = stepsOfOneSave();
-    for (int killAt = 1; killAt <= steps; ++killAt) {
-        SCOPED_TRACE(killAt);
-        prepare();
-        const QSet<QByteArray> before = test::contentsBelow(root());
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            SaveBatch batch;
-            int step = 0;
-            setSaveStepHookForTesting([&](std::string_view) {
-                if (++step == killAt)
-                    ::_exit(9);
-            });
-            try {
-                saveWithBackup(faultPlan(), &batch);
-            } catch (...) {
-                ::_exit(1);
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
-        expectNothingLost(before);
-        SaveBatch nextRun;
-        saveWithBackup(faultPlan(), &nextRun);
-        expectNothingLost(before);
-        EXPECT_EQ(test::temporariesBelow(root()), QStringList());
-    }
-}
-
-#endif
+INSTANTIATE_TEST_SUITE_P(Steps, SaveStepFault, ::testing::ValuesIn(faultCases()),
+                         [](const auto& info) { return describe(info.param); });
 
 // A batch removes a folder's stale temporaries at its first save there, not before every
 // save: the next batch (the next run) finds what was left after that.
@@ -471,14 +483,15 @@ TEST_F(VersionedSave, ABatchRemovesStaleTemporariesOncePerFolder) {
 TEST_F(VersionedSave, ATemporaryFileInUseIsLeftAlone) {
     test::writeBytes(source(), "x ' c\r\n");
     int checked = 0;
-    setSaveStepHookForTesting([&](std::string_view step) {
-        if (step == "rename" && !test::temporariesBelow(root()).isEmpty()) {
-            removeStaleTemporaries(root());
-            ++checked;
-        }
-    });
-    saveWithBackup(plan("x ' c\r\n", "x \r\n"));
-    setSaveStepHookForTesting({});
+    {
+        const test::OnSaveStep cleanUp([&](SaveStep step) {
+            if (step == SaveStep::SwapIntoPlace && !test::temporariesBelow(root()).isEmpty()) {
+                removeStaleTemporaries(root());
+                ++checked;
+            }
+        });
+        saveWithBackup(plan("x ' c\r\n", "x \r\n"));
+    }
     EXPECT_GT(checked, 0);
     EXPECT_EQ(test::readBytes(source()), "x \r\n");
 }

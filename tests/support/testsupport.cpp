@@ -1,6 +1,8 @@
 #include "support/testsupport.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -25,6 +27,27 @@ QByteArray readBytes(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
     return file.readAll();
+}
+
+QSet<QByteArray> contentsBelow(const QString& folder) {
+    QSet<QByteArray> contents;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!QFileInfo(path).isSymLink())
+            contents.insert(readBytes(path));
+    }
+    return contents;
+}
+
+QStringList temporariesBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral(".norvast-*")},
+                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
 }
 
 bool makeHardLink(const QString& existing, const QString& newName) {

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,6 +22,11 @@ QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
 // Gives the file `existing` the further name `newName` (a hard link); false where it cannot.
 bool makeHardLink(const QString& existing, const QString& newName);
+
+// What every regular file below `folder` holds, hidden ones included; links are not followed.
+QSet<QByteArray> contentsBelow(const QString& folder);
+// The save's temporary files (".norvast-*") below `folder`.
+QStringList temporariesBelow(const QString& folder);
 
 // Every entry of a folder in name order, hidden ones (a leftover temporary file) included.
 inline QStringList entriesOf(const QString& folder) {

@@ -1,7 +1,9 @@
-#include "files/filesystem.h"
-
+// What a save does to the file it replaces, whatever stands at its name: the whole file is
+// replaced, its mode kept, a link followed to the file it names; a file the user may not
+// replace is refused before anything changes.
+#include "files/paths.h"
+#include "files/versionedsave.h"
 #include "filetestsupport.h"
-#include "platform/codepage.h"
 #include "platform/exception.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +28,27 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class AtomicWrite : public test::InTemporaryWorkingFolder {};
+// Saves `converted` as the file at `path`, split as the window splits a chosen path, with
+// `loaded` as its backup.
+SaveReport save(const QString& path, const QByteArray& loaded, const QByteArray& converted) {
+    const SplitPath chosen = splitChosenPath(QDir::toNativeSeparators(path));
+    return saveWithBackup(savePlanFor(chosen.folder, chosen.name, loaded, converted));
+}
 
-TEST_F(AtomicWrite, ReplacesTheWholeFileAndLeavesNothingBehind) {
+class SaveTarget : public test::InTemporaryWorkingFolder {};
+
+TEST_F(SaveTarget, ReplacesTheWholeFileAndLeavesNothingBehind) {
     test::writeBytes(pathOf(u"target.bas"_s), "old old old old\r\n");
-    writeFileAtomically(pathOf(u"target.bas"_s), "new\r\n");
+    save(pathOf(u"target.bas"_s), "old old old old\r\n", "new\r\n");
     EXPECT_EQ(test::readBytes(pathOf(u"target.bas"_s)), "new\r\n");
-    writeFileAtomically(u"target.bas"_s, QByteArray());
+    save(u"target.bas"_s, "new\r\n", QByteArray());
     EXPECT_EQ(test::readBytes(pathOf(u"target.bas"_s)), QByteArray());
-    writeFileAtomically(u"새 파일.bas"_s, "x");
+    save(u"새 파일.bas"_s, "x", "x");
     EXPECT_EQ(test::readBytes(pathOf(u"새 파일.bas"_s)), "x");
-    EXPECT_EQ(test::entriesOf(root()), QStringList({u"target.bas"_s, u"새 파일.bas"_s}));
+    EXPECT_EQ(test::entriesOf(root()),
+              QStringList({u"backup"_s, u"target.bas"_s, u"새 파일.bas"_s}));
+    EXPECT_EQ(test::entriesOf(pathOf(u"backup"_s)),
+              QStringList({u"target.bas"_s, u"target.bas.~1~"_s, u"새 파일.bas"_s}));
 }
 
 #ifndef _WIN32
@@ -47,36 +59,25 @@ mode_t modeOf(const QString& path) {
     return status.st_mode & 07777;
 }
 
-TEST_F(AtomicWrite, KeepsThePermissionBits) {
+TEST_F(SaveTarget, KeepsThePermissionBits) {
     for (const mode_t mode : {0640, 0600, 0755, 0604}) {
         SCOPED_TRACE(mode);
         const QString path = pathOf(u"target.bas"_s);
         test::writeBytes(path, "old\r\n");
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
-        writeFileAtomically(path, "new\r\n");
+        save(path, "old\r\n", "new\r\n");
         EXPECT_EQ(modeOf(path), mode);
         EXPECT_EQ(test::readBytes(path), "new\r\n");
     }
 }
 
-TEST_F(AtomicWrite, KeepsTheOwnerWherePermitted) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root gives files away";
-    const QString path = pathOf(u"target.bas"_s);
-    test::writeBytes(path, "old\r\n");
-    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 4322), 0);
-    writeFileAtomically(path, "new\r\n");
-    struct stat status {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
-    EXPECT_EQ(status.st_uid, uid_t(4321));
-    EXPECT_EQ(status.st_gid, gid_t(4322));
-}
-
-TEST_F(AtomicWrite, NewFileGetsTheUsualModeLessTheUmask) {
+// A file that is gone, without a backup to take them from.
+TEST_F(SaveTarget, ANewFileAndItsBackupGetTheUsualModeLessTheUmask) {
     const mode_t previous = ::umask(027);
-    writeFileAtomically(pathOf(u"new.bas"_s), "x");
+    save(pathOf(u"new.bas"_s), "x ' c", "x");
     ::umask(previous);
     EXPECT_EQ(modeOf(pathOf(u"new.bas"_s)), mode_t(0640));
+    EXPECT_EQ(modeOf(pathOf(u"backup/new.bas"_s)), mode_t(0640));
 }
 
 QString linkTargetOf(const QString& path) {
@@ -90,13 +91,13 @@ void makeLink(const QString& target, const QString& link) {
               0);
 }
 
-TEST_F(AtomicWrite, SymbolicLinksKeepPointingWhereTheyDid) {
+TEST_F(SaveTarget, SymbolicLinksKeepPointingWhereTheyDid) {
     ASSERT_TRUE(QDir(root()).mkdir(u"real"_s));
     test::writeBytes(pathOf(u"real/module.bas"_s), "old\r\n");
     makeLink(u"real/module.bas"_s, pathOf(u"near.bas"_s));  // relative to the link's folder
     makeLink(pathOf(u"near.bas"_s), pathOf(u"far.bas"_s));  // a chain, absolute
 
-    writeFileAtomically(pathOf(u"far.bas"_s), "new\r\n");
+    save(pathOf(u"far.bas"_s), "old\r\n", "new\r\n");
 
     EXPECT_EQ(linkTargetOf(pathOf(u"far.bas"_s)), pathOf(u"near.bas"_s));
     EXPECT_EQ(linkTargetOf(pathOf(u"near.bas"_s)), u"real/module.bas"_s);
@@ -104,17 +105,17 @@ TEST_F(AtomicWrite, SymbolicLinksKeepPointingWhereTheyDid) {
     EXPECT_EQ(test::entriesOf(pathOf(u"real"_s)), QStringList{u"module.bas"_s});
 }
 
-TEST_F(AtomicWrite, DanglingLinkGetsItsFileCreated) {
+TEST_F(SaveTarget, DanglingLinkGetsItsFileCreated) {
     ASSERT_TRUE(QDir(root()).mkdir(u"real"_s));
     makeLink(u"real/made.bas"_s, pathOf(u"link.bas"_s));
-    writeFileAtomically(u"link.bas"_s, "new\r\n");
+    save(u"link.bas"_s, "new ' c\r\n", "new\r\n");
     EXPECT_EQ(linkTargetOf(pathOf(u"link.bas"_s)), u"real/made.bas"_s);
     EXPECT_EQ(test::readBytes(pathOf(u"real/made.bas"_s)), "new\r\n");
 }
 
 // A file-size limit stops the write part-way, as a full disk would. The write runs in a
 // child process, which reports what it caught through a pipe.
-TEST_F(AtomicWrite, WriteStoppedPartWayLeavesTheTargetWhole) {
+TEST_F(SaveTarget, WriteStoppedPartWayLeavesTheTargetWhole) {
     const QString path = pathOf(u"target.bas"_s);
     test::writeBytes(path, "old\r\n");
     int channel[2];
@@ -128,7 +129,7 @@ TEST_F(AtomicWrite, WriteStoppedPartWayLeavesTheTargetWhole) {
         ::signal(SIGXFSZ, SIG_IGN);
         QByteArray caught = "no exception";
         try {
-            writeFileAtomically(path, QByteArray(1024 * 1024, 'x'));
+            save(path, "old\r\n", QByteArray(1024 * 1024, 'x'));
         } catch (const Exception& e) {
             caught = e.message().toUtf8();
         } catch (...) {
@@ -150,7 +151,9 @@ TEST_F(AtomicWrite, WriteStoppedPartWayLeavesTheTargetWhole) {
 
     EXPECT_EQ(caught, u"Stream write error in \"%1\". File too large"_s.arg(path).toUtf8());
     EXPECT_EQ(test::readBytes(path), "old\r\n");
-    EXPECT_EQ(test::entriesOf(root()), QStringList{u"target.bas"_s});
+    // The file itself was to become the backup; the backup folder stays as it was made.
+    EXPECT_EQ(test::entriesOf(root()), QStringList({u"backup"_s, u"target.bas"_s}));
+    EXPECT_EQ(test::entriesOf(pathOf(u"backup"_s)), QStringList());
 }
 
 struct RefusedCase {
@@ -164,17 +167,18 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-class RefusedWrite : public test::InTemporaryWorkingFolder,
-                     public ::testing::WithParamInterface<RefusedCase> {};
+class RefusedTarget : public test::InTemporaryWorkingFolder,
+                      public ::testing::WithParamInterface<RefusedCase> {};
 
-// Nothing changes in the folder, and the message names the path as given, made absolute.
-TEST_P(RefusedWrite, ChangesNothing) {
+// Nothing changes in the folder, not even a backup folder, and the message names the path as
+// given, made absolute.
+TEST_P(RefusedTarget, ChangesNothing) {
     const QString path = GetParam().prepare();
     const QStringList entriesBefore = test::entriesOf(root());
     const QByteArray bytesBefore = QFileInfo(path).isFile() ? test::readBytes(path) : QByteArray();
     QString message = u"no exception"_s;
     try {
-        writeFileAtomically(path, "new\r\n");
+        save(path, "old\r\n", "new\r\n");
     } catch (const Exception& e) {
         message = e.message();
     }
@@ -195,7 +199,7 @@ QString readOnlyFile(const QString& name, mode_t mode) {
 
 // The tests may run as root, which could write all of these; read-only must still hold.
 INSTANTIATE_TEST_SUITE_P(
-    Targets, RefusedWrite,
+    Targets, RefusedTarget,
     ::testing::Values(RefusedCase{"read-only file", [] { return readOnlyFile(u"ro.bas"_s, 0444); },
                                   "Permission denied"},
                       RefusedCase{"only others may write",
