@@ -33,15 +33,15 @@ QFileInfoList entriesByName(const QDir& folder) {
     return entries;
 }
 
-// `prefix`: the folder's path below the walked one with a trailing "/", or empty.
-void walk(const QString& folder, const QString& prefix, const Report& report) {
-    const QString relative = prefix.chopped(prefix.isEmpty() ? 0 : 1);
+// `relative`: the folder's path below the walked one, empty for that one.
+void walk(const QString& folder, const QString& relative, const Report& report) {
     const QDir dir(folder);
     if (!dir.isReadable()) {
         report({Kind::UnreadableFolder, folder, relative, {}});
         return;
     }
     report({Kind::Folder, folder, relative, {}});
+    const QString prefix = relative.isEmpty() ? QString() : relative + u'/';
     for (const QFileInfo& entry : entriesByName(dir)) {
         const QString path = joinPath(folder, entry.fileName());
         const QString below = prefix + entry.fileName();
@@ -51,7 +51,7 @@ void walk(const QString& folder, const QString& prefix, const Report& report) {
             if (entry.isSymLink())
                 report({Kind::LinkedFolder, path, below, entry});
             else
-                walk(path, below + u'/', report);
+                walk(path, below, report);
         }
     }
     for (const UndecodableName& entry : undecodableNames(folder)) {
