@@ -1,20 +1,15 @@
 #include "cli/inputlist.h"
 
 #include "cli/climessages.h"
-#include "cli/undecodablenames.h"
-#include "cli/vbpproject.h"
+#include "cli/folderwalk.h"
+#include "cli/projectreader.h"
 #include "files/filenames.h"
-#include "files/filesystem.h"
-#include "files/sourceloader.h"
+#include "files/paths.h"
 #include "platform/exception.h"
-#include "platform/messages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
-#include <algorithm>
 
 namespace norvast {
 
@@ -57,33 +52,9 @@ bool isProjectFile(const QString& path) {
     return QFileInfo(path).suffix().compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0;
 }
 
-bool isBackupFolder(const QFileInfo& info) {
-    return info.fileName().compare(QStringLiteral("backup"), Qt::CaseInsensitive) == 0;
-}
-
-QFileInfoList entriesByName(const QDir& folder) {
-    QFileInfoList entries =
-        folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::sort(entries.begin(), entries.end(),
-              [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
-    return entries;
-}
-
 namespace {
 
 const QString kStandardInput = QStringLiteral("-");
-
-bool endsWithSeparator(const QString& folder) {
-#ifdef Q_OS_WIN
-    return folder.endsWith(u'/') || folder.endsWith(u'\\') || folder.endsWith(u':');
-#else
-    return folder.endsWith(u'/');
-#endif
-}
-
-QString joinPath(const QString& folder, const QString& name) {
-    return endsWithSeparator(folder) ? folder + name : folder + u'/' + name;
-}
 
 // Paths are reported as the system writes them ("src\\a.bas" on Windows).
 CliInput input(const QString& displayPath, const QString& filePath, const QString& error) {
@@ -145,9 +116,12 @@ private:
         add_(input(path, path, QString()));
     }
 
+    // `key` is the folder's key: as a walk follows no links, its entries' keys are its own and
+    // their paths below it.
     void addWalk(const QString& folder, bool lastPath) {
         walkingLastPath_ = lastPath;
-        addFolder(folder, QString(), keyOf(folder));
+        const QString key = keyOf(folder);
+        walkFolder(folder, [&](const WalkedEntry& entry) { addWalked(entry, key); });
         walkingLastPath_ = false;
     }
 
@@ -155,71 +129,54 @@ private:
         add_(input(displayPath, QString(), message));
     }
 
-    // Depth first in name order, so that the order never depends on the file system.
-    // `relative` is the folder's path below the folder the user named, for --exclude.
-    // `key` is the folder's key: as a walk follows no links, its entries' keys are its own and
-    // their names.
-    void addFolder(const QString& folder, const QString& relative, const QString& key) {
-        const QDir dir(folder);
-        if (!dir.isReadable()) {
-            addError(folder, climessages::cannotOpenFolder(QFileInfo(folder).absoluteFilePath()));
-            return;
-        }
-        const QFileInfoList entries = entriesByName(dir);
-        for (const QFileInfo& entry : entries) {
-            const QString path = joinPath(folder, entry.fileName());
-            if (entry.isDir()) {
-                // Linked folders could lead in a circle; the backups are not sources.
-                if (!entry.isSymLink() && !isBackupFolder(entry))
-                    addFolder(path, relative + entry.fileName() + u'/',
-                              joinPath(key, entry.fileName()));
-            } else if (isWalkedSource(entry, officeDocuments_) &&
-                       !excluded_.matches(relative + entry.fileName())) {
-                // A linked file may lie outside the folder; only a link the user names is
-                // followed.
-                if (isLink(path))
-                    addError(path, climessages::linkedFileSkipped(entry.absoluteFilePath()));
+    void addWalked(const WalkedEntry& entry, const QString& key) {
+        using Kind = WalkedEntry::Kind;
+        switch (entry.kind) {
+            case Kind::UnreadableFolder:
+                addError(entry.path,
+                         climessages::cannotOpenFolder(QFileInfo(entry.path).absoluteFilePath()));
+                break;
+            case Kind::File:
+                if (!isWalkedSource(entry.info, officeDocuments_) ||
+                    excluded_.matches(entry.relative))
+                    break;
+                // A linked file may lie outside the folder; only a link the user names is followed.
+                if (entry.isLink())
+                    addError(entry.path,
+                             climessages::linkedFileSkipped(entry.info.absoluteFilePath()));
                 else
-                    addWalkedFile(path, joinPath(key, entry.fileName()));
-            }
-        }
-        for (const UndecodableName& entry : undecodableNames(folder)) {
-            if (!entry.isFolder && !isWalkedSource(QFileInfo(entry.name), officeDocuments_))
-                continue;
-            const QString path = joinPath(folder, entry.name);
-            addError(path, undecodableNameMessage(path));
+                    addWalkedFile(entry.path, joinPath(key, entry.relative));
+                break;
+            case Kind::UndecodableFile:
+                if (isWalkedSource(QFileInfo(entry.path), officeDocuments_))
+                    addError(entry.path, undecodableNameMessage(entry.path));
+                break;
+            case Kind::UndecodableFolder:
+                addError(entry.path, undecodableNameMessage(entry.path));
+                break;
+            case Kind::Folder:
+            case Kind::LinkedFolder:  // could lead in a circle
+                break;
         }
     }
 
     void addProject(const QString& projectPath) {
-        std::vector<ProjectFileEntry> entries;
+        std::vector<ProjectEntry> entries;
         try {
-            entries = projectModuleEntries(loadUncheckedLines(projectPath, codePage_));
+            entries = readProjectEntries(projectPath, codePage_, projectModuleEntries);
         } catch (const Exception& error) {
             addError(projectPath, error.message());
             return;
         }
-        for (const ProjectFileEntry& entry : entries) {
-            const QString& module = entry.path;
-            if (hasControlCharacter(module)) {
-                addError(projectPath + u':' + QString::number(entry.lineNumber),
-                         climessages::controlCharacterInProjectPath(entry.line));
-                continue;
-            }
-            const QString path = resolveModulePath(projectPath, module);
-            if (!isEncodableFileName(module)) {
-                addError(projectPath + u':' + QString::number(entry.lineNumber),
-                         undecodableNameMessage(path));
-                continue;
-            }
-            if (!isProjectSource(module)) {
-                addError(path, climessages::notASourceFile(module));
-                continue;
-            }
-            if (excluded_.matches(QDir(QFileInfo(projectPath).path()).relativeFilePath(path)))
-                continue;
+        const QDir projectFolder(QFileInfo(projectPath).path());
+        for (const ProjectEntry& entry : entries) {
+            if (!entry.problem.isEmpty())
+                addError(entry.where, entry.problem);
+            else if (!isProjectSource(entry.named.path))
+                addError(entry.path, climessages::notASourceFile(entry.named.path));
             // A missing module stays in the list and fails when it is read.
-            addFile(path, path);
+            else if (!excluded_.matches(projectFolder.relativeFilePath(entry.path)))
+                addFile(entry.path, entry.path);
         }
     }
 

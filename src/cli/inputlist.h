@@ -53,10 +53,5 @@ bool isWalkedSource(const QFileInfo& info, bool officeDocuments);
 // What a project may name as a source: the six and designers (.dsr).
 bool isProjectSource(const QString& path);
 bool isProjectFile(const QString& path);  // a .vbp
-bool isBackupFolder(const QFileInfo& info);
-
-// A folder's files and subfolders (no hidden ones) in name order, so that a walk's order never
-// depends on the file system.
-QFileInfoList entriesByName(const QDir& folder);
 
 }  // namespace norvast

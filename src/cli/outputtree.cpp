@@ -2,14 +2,12 @@
 
 #include "cli/climessages.h"
 #include "cli/excludepatterns.h"
+#include "cli/folderwalk.h"
 #include "cli/inputlist.h"
-#include "cli/undecodablenames.h"
-#include "cli/vbpproject.h"
+#include "cli/projectreader.h"
 #include "files/filenames.h"
-#include "files/filesystem.h"
-#include "files/sourceloader.h"
+#include "files/paths.h"
 #include "platform/exception.h"
-#include "platform/messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,10 +21,6 @@ namespace {
 
 QString cleanAbsolute(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-QString joinPath(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
 // The binary file the VB6 IDE keeps beside a source: .frx beside .frm, and so on; the same
@@ -68,15 +62,10 @@ QString findFileIgnoringCase(const QString& folder, const QString& name) {
 // The longest folder that holds both paths (absolute, clean); empty when there is none (two
 // Windows drives).
 QString commonFolder(const QString& a, const QString& b) {
-#ifdef _WIN32
-    constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
-#endif
     const QStringList x = a.split(u'/');
     const QStringList y = b.split(u'/');
     qsizetype n = 0;
-    while (n < x.size() && n < y.size() && x[n].compare(y[n], kNameCase) == 0)
+    while (n < x.size() && n < y.size() && x[n].compare(y[n], fileNameCase()) == 0)
         ++n;
     if (n == 0)
         return {};
@@ -152,48 +141,46 @@ private:
 
     void addFolderInput(const QString& folder) {
         tree_.copiedTrees.append(cleanAbsolute(folder));
-        addFolder(folder, QString());
+        walkFolder(folder, [this](const WalkedEntry& entry) { addWalked(entry); });
     }
 
-    // Depth first in name order; `relative` is the folder's path below the input folder.
-    void addFolder(const QString& folder, const QString& relative) {
-        const QDir dir(folder);
-        if (!dir.isReadable()) {
-            problem(folder, climessages::cannotOpenFolder(QFileInfo(folder).absoluteFilePath()));
-            return;
-        }
-        folderSources_.append(cleanAbsolute(folder));
-        const QFileInfoList entries = entriesByName(dir);
-        for (const QFileInfo& entry : entries) {
-            const QString path = joinPath(folder, entry.fileName());
-            const QString below = relative + entry.fileName();
-            if (entry.isDir()) {
-                if (isBackupFolder(entry))
-                    continue;
-                // A linked folder could lead in a circle, or out of the tree being handed on.
-                if (entry.isSymLink())
-                    problem(path, climessages::linkedFolderNotCopied(entry.absoluteFilePath()));
-                else
-                    addFolder(path, below + u'/');
-            } else if (isLink(path)) {
-                // It may name any file on the system, a private key as well as a module.
-                problem(path, climessages::linkedFileNotCopied(entry.absoluteFilePath()));
-            } else {
-                addFile(path, isWalkedSource(entry, officeDocuments_) && !excluded_.matches(below));
-            }
-        }
-        for (const UndecodableName& entry : undecodableNames(folder)) {
-            if (entry.name.startsWith(u'.'))
-                continue;  // hidden, as the listing above leaves them out
-            const QString path = joinPath(folder, entry.name);
-            problem(path, undecodableNameMessage(path));
+    void addWalked(const WalkedEntry& entry) {
+        using Kind = WalkedEntry::Kind;
+        switch (entry.kind) {
+            case Kind::Folder:
+                folderSources_.append(cleanAbsolute(entry.path));
+                break;
+            case Kind::UnreadableFolder:
+                problem(entry.path,
+                        climessages::cannotOpenFolder(QFileInfo(entry.path).absoluteFilePath()));
+                break;
+            case Kind::LinkedFolder:
+                // It could lead in a circle, or out of the tree being handed on.
+                problem(entry.path,
+                        climessages::linkedFolderNotCopied(entry.info.absoluteFilePath()));
+                break;
+            case Kind::File:
+                if (entry.isLink()) {
+                    // It may name any file on the system, a private key as well as a module.
+                    problem(entry.path,
+                            climessages::linkedFileNotCopied(entry.info.absoluteFilePath()));
+                } else {
+                    addFile(entry.path, isWalkedSource(entry.info, officeDocuments_) &&
+                                            !excluded_.matches(entry.relative));
+                }
+                break;
+            case Kind::UndecodableFile:
+            case Kind::UndecodableFolder:
+                if (!entry.hidden)  // as the listing leaves the others out
+                    problem(entry.path, undecodableNameMessage(entry.path));
+                break;
         }
     }
 
     void addProject(const QString& projectPath) {
-        std::vector<ProjectFileEntry> entries;
+        std::vector<ProjectEntry> entries;
         try {
-            entries = projectFileEntries(loadUncheckedLines(projectPath, codePage_));
+            entries = readProjectEntries(projectPath, codePage_, projectFileEntries);
         } catch (const Exception& error) {
             problem(projectPath, error.message());
             return;
@@ -209,8 +196,8 @@ private:
             !leadsOutOf(linkFreeTree, workspace, cleanAbsolute(workspace), workspace))
             addFile(workspace, false);
 
-        for (const ProjectFileEntry& entry : entries)
-            addProjectEntry(projectPath, projectFolder, linkFreeTree, entry);
+        for (const ProjectEntry& entry : entries)
+            addProjectEntry(projectFolder, linkFreeTree, entry);
 
         // The project's tree: the folder of all it copies, which the output may not lie in.
         QString tree = cleanAbsolute(projectFolder);
@@ -223,13 +210,12 @@ private:
     // The folder of the project and of every relative path it names, with its links resolved;
     // empty when there is none (two Windows drives, which finish() reports).
     static QString resolvedProjectTree(const QString& projectPath,
-                                       const std::vector<ProjectFileEntry>& entries) {
+                                       const std::vector<ProjectEntry>& entries) {
         QString tree = cleanAbsolute(QFileInfo(projectPath).path());
-        for (const ProjectFileEntry& entry : entries) {
-            if (!QDir::isAbsolutePath(entry.path) && !hasControlCharacter(entry.path) &&
-                isEncodableFileName(entry.path) && !tree.isEmpty())
-                tree = commonFolder(
-                    tree, QFileInfo(resolveModulePath(projectPath, entry.path)).absolutePath());
+        for (const ProjectEntry& entry : entries) {
+            if (entry.problem.isEmpty() && !QDir::isAbsolutePath(entry.named.path) &&
+                !tree.isEmpty())
+                tree = commonFolder(tree, QFileInfo(entry.path).absolutePath());
         }
         return tree.isEmpty() ? tree : QFileInfo(tree).canonicalFilePath();
     }
@@ -245,33 +231,29 @@ private:
         return true;
     }
 
-    void addProjectEntry(const QString& projectPath, const QString& projectFolder,
-                         const QString& linkFreeTree, const ProjectFileEntry& entry) {
-        const QString where = projectPath + u':' + QString::number(entry.lineNumber);
-        if (hasControlCharacter(entry.path)) {
-            problem(where, climessages::controlCharacterInProjectPath(entry.line));
+    void addProjectEntry(const QString& projectFolder, const QString& linkFreeTree,
+                         const ProjectEntry& entry) {
+        const ProjectFileEntry& named = entry.named;
+        if (!entry.problem.isEmpty()) {
+            problem(entry.where, entry.problem);
             return;
         }
-        if (!isEncodableFileName(entry.path)) {
-            problem(where, undecodableNameMessage(resolveModulePath(projectPath, entry.path)));
-            return;
-        }
-        if (QDir::isAbsolutePath(entry.path)) {
+        if (QDir::isAbsolutePath(named.path)) {
             // The project's text is copied unchanged, so it would still name the original.
-            problem(where, climessages::absoluteProjectPath(entry.line));
+            problem(entry.where, climessages::absoluteProjectPath(named.line));
             return;
         }
-        const QString path = resolveModulePath(projectPath, entry.path);
-        const bool isSource = entry.kind == ProjectFileEntry::Kind::Source;
-        if (isSource && !isProjectSource(entry.path)) {
-            problem(where, climessages::notASourceFile(entry.path));
+        const QString& path = entry.path;
+        const bool isSource = named.kind == ProjectFileEntry::Kind::Source;
+        if (isSource && !isProjectSource(named.path)) {
+            problem(entry.where, climessages::notASourceFile(named.path));
             return;
         }
         if (!QFileInfo(path).isFile()) {
-            problem(where, climessages::missingProjectFile(entry.line, cleanAbsolute(path)));
+            problem(entry.where, climessages::missingProjectFile(named.line, cleanAbsolute(path)));
             return;
         }
-        if (leadsOutOf(linkFreeTree, where, entry.line, path))
+        if (leadsOutOf(linkFreeTree, entry.where, named.line, path))
             return;
         const QString relative = QDir(projectFolder).relativeFilePath(path);
         addFile(path, isSource && !excluded_.matches(relative));

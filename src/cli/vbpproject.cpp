@@ -37,14 +37,19 @@ std::optional<KeyValue> splitKeyLine(QStringView text) {
     return KeyValue{text.first(equals).trimmed(), text.sliced(equals + 1)};
 }
 
+// A path as the project writes it, its Windows "\" separators turned into "/".
+QString pathOf(QStringView value) {
+    QString path = value.trimmed().toString();
+    path.replace(u'\\', u'/');
+    return path;
+}
+
 // "Name; path" or "path", without the name.
 QString sourcePathOf(QStringView value) {
     const qsizetype semicolon = value.indexOf(u';');
     if (semicolon >= 0)
         value = value.sliced(semicolon + 1);
-    QString path = value.trimmed().toString();
-    path.replace(u'\\', u'/');
-    return path;
+    return pathOf(value);
 }
 
 // ResFile32="app.res": the value in quotes.
@@ -52,9 +57,53 @@ QString quotedPathOf(QStringView value) {
     value = value.trimmed();
     if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
         value = value.sliced(1, value.size() - 2);
-    QString path = value.trimmed().toString();
-    path.replace(u'\\', u'/');
-    return path;
+    return pathOf(value);
+}
+
+// The entry a key line names, its kind and path only; nothing for the keys not asked for.
+using EntryOf = std::optional<ProjectFileEntry> (*)(const KeyValue& keyValue);
+
+// The entries `entryOf` finds in a project's key lines, in their order, with their lines.
+std::vector<ProjectFileEntry> keyLineEntries(const QStringList& projectLines, EntryOf entryOf) {
+    std::vector<ProjectFileEntry> entries;
+    for (qsizetype i = 0; i < projectLines.size(); ++i) {
+        const QStringView text = QStringView(projectLines[i]).trimmed();
+        // Sections such as [MS Transaction Server] follow the project's own keys.
+        if (text.startsWith(u'['))
+            break;
+        const std::optional<KeyValue> keyValue = splitKeyLine(text);
+        if (!keyValue)
+            continue;
+        std::optional<ProjectFileEntry> entry = entryOf(*keyValue);
+        if (!entry || entry->path.isEmpty())
+            continue;
+        entry->lineNumber = int(i + 1);
+        entry->line = text.toString();
+        entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+std::optional<ProjectFileEntry> fileEntryOf(const KeyValue& keyValue) {
+    const QStringView key = keyValue.key;
+    ProjectFileEntry file;
+    if (isModuleKey(key) || key.compare(u"Designer", Qt::CaseInsensitive) == 0) {
+        file.kind = ProjectFileEntry::Kind::Source;
+        file.path = sourcePathOf(keyValue.value);
+    } else if (key.compare(u"ResFile32", Qt::CaseInsensitive) == 0) {
+        file.kind = ProjectFileEntry::Kind::Resource;
+        file.path = quotedPathOf(keyValue.value);
+    } else if (key.compare(u"RelatedDoc", Qt::CaseInsensitive) == 0) {
+        file.kind = ProjectFileEntry::Kind::Document;
+        file.path = quotedPathOf(keyValue.value);
+    } else {
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<ProjectFileEntry> moduleEntryOf(const KeyValue& keyValue) {
+    return isModuleKey(keyValue.key) ? fileEntryOf(keyValue) : std::nullopt;
 }
 
 }  // namespace
@@ -67,56 +116,16 @@ QStringList projectModulePaths(const QStringList& projectLines) {
 }
 
 std::vector<ProjectFileEntry> projectModuleEntries(const QStringList& projectLines) {
-    std::vector<ProjectFileEntry> entries;
-    for (qsizetype i = 0; i < projectLines.size(); ++i) {
-        const QStringView text = QStringView(projectLines[i]).trimmed();
-        // Sections such as [MS Transaction Server] follow the project's own keys.
-        if (text.startsWith(u'['))
-            break;
-        const std::optional<KeyValue> entry = splitKeyLine(text);
-        if (!entry || !isModuleKey(entry->key))
-            continue;
-        const QString path = sourcePathOf(entry->value);
-        if (!path.isEmpty())
-            entries.push_back({ProjectFileEntry::Kind::Source, int(i + 1), text.toString(), path});
-    }
-    return entries;
+    return keyLineEntries(projectLines, moduleEntryOf);
+}
+
+std::vector<ProjectFileEntry> projectFileEntries(const QStringList& projectLines) {
+    return keyLineEntries(projectLines, fileEntryOf);
 }
 
 bool hasControlCharacter(const QString& path) {
     return std::any_of(path.cbegin(), path.cend(),
                        [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
-std::vector<ProjectFileEntry> projectFileEntries(const QStringList& projectLines) {
-    std::vector<ProjectFileEntry> entries;
-    for (qsizetype i = 0; i < projectLines.size(); ++i) {
-        const QStringView text = QStringView(projectLines[i]).trimmed();
-        if (text.startsWith(u'['))
-            break;
-        const std::optional<KeyValue> entry = splitKeyLine(text);
-        if (!entry)
-            continue;
-        ProjectFileEntry file;
-        if (isModuleKey(entry->key) || entry->key.compare(u"Designer", Qt::CaseInsensitive) == 0) {
-            file.kind = ProjectFileEntry::Kind::Source;
-            file.path = sourcePathOf(entry->value);
-        } else if (entry->key.compare(u"ResFile32", Qt::CaseInsensitive) == 0) {
-            file.kind = ProjectFileEntry::Kind::Resource;
-            file.path = quotedPathOf(entry->value);
-        } else if (entry->key.compare(u"RelatedDoc", Qt::CaseInsensitive) == 0) {
-            file.kind = ProjectFileEntry::Kind::Document;
-            file.path = quotedPathOf(entry->value);
-        } else {
-            continue;
-        }
-        if (file.path.isEmpty())
-            continue;
-        file.lineNumber = int(i + 1);
-        file.line = text.toString();
-        entries.push_back(std::move(file));
-    }
-    return entries;
 }
 
 QString resolveModulePath(const QString& projectPath, const QString& modulePath) {

@@ -19,6 +19,12 @@ namespace norvast {
 constexpr qsizetype kMaxFileNameLength = 255;
 qsizetype fileNameLength(const QString& name);
 
+// The platform's path separators: "/" on POSIX; "\" and ":" on Windows.
+bool isPathDelimiter(QChar c);
+
+// How the platform's file systems compare names: by case on POSIX, ignoring it on Windows.
+Qt::CaseSensitivity fileNameCase();
+
 // The text of a name or path as the system gives it: a program argument, a folder entry.
 QString decodeFileName(QByteArrayView native);
 

@@ -11,6 +11,14 @@ qsizetype fileNameLength(const QString& name) {
     return QFile::encodeName(name).size();
 }
 
+bool isPathDelimiter(QChar c) {
+    return c == u'/';
+}
+
+Qt::CaseSensitivity fileNameCase() {
+    return Qt::CaseSensitive;
+}
+
 QString decodeFileName(QByteArrayView native) {
     QString name = QFile::decodeName(native.toByteArray());
     if (QFile::encodeName(name) != native)

@@ -9,6 +9,14 @@ qsizetype fileNameLength(const QString& name) {
     return name.size();
 }
 
+bool isPathDelimiter(QChar c) {
+    return c == u'\\' || c == u':';
+}
+
+Qt::CaseSensitivity fileNameCase() {
+    return Qt::CaseInsensitive;
+}
+
 QString decodeFileName(QByteArrayView native) {
     return QString::fromUtf8(native);
 }

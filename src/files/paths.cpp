@@ -1,5 +1,6 @@
 #include "files/paths.h"
 
+#include "files/filenames.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 
@@ -8,23 +9,13 @@
 
 namespace norvast {
 
-bool isPathDelimiter(QChar c) {
-#ifdef Q_OS_WIN
-    return c == u'\\' || c == u':';
-#else
-    return c == u'/';
-#endif
+QString joinPath(const QString& folder, const QString& name) {
+    const bool separated =
+        folder.endsWith(u'/') || (!folder.isEmpty() && isPathDelimiter(folder.back()));
+    return separated ? folder + name : folder + u'/' + name;
 }
 
 namespace {
-
-QChar folderSeparator() {
-#ifdef Q_OS_WIN
-    return u'\\';
-#else
-    return u'/';
-#endif
-}
 
 qsizetype lastDelimiter(const QString& path) {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
@@ -35,7 +26,7 @@ qsizetype lastDelimiter(const QString& path) {
 }
 
 QString withoutTrailingDelimiter(const QString& path) {
-    if (!path.isEmpty() && path.back() == folderSeparator())
+    if (!path.isEmpty() && path.back() == QDir::separator())
         return path.chopped(1);
     return path;
 }
@@ -56,7 +47,7 @@ QString SourcePath(const QString& folder, const QString& name) {
 }
 
 QString BackupFolderPath(const QString& folder) {
-    return folder + QStringLiteral("backup") + folderSeparator();
+    return folder + QStringLiteral("backup") + QDir::separator();
 }
 
 QString BackupFilePath(const QString& folder, const QString& name) {

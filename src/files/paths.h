@@ -2,15 +2,17 @@
 
 #include <QString>
 
-// The current file's paths, derived from its folder text and name text by plain
-// concatenation: no separator is inserted or removed and nothing is normalised.
 namespace norvast {
 
-// The platform's separators: "/" on POSIX; "\" and ":" on Windows.
-bool isPathDelimiter(QChar c);
+// `name` in `folder`: joined with "/", which Qt takes on every system, unless the folder
+// already ends with a separator (the root "/", "C:\", a drive "C:"). Nothing is normalised.
+QString joinPath(const QString& folder, const QString& name);
 
-// A chosen path cut after its last separator: the folder text keeps that separator, the
-// name text is the rest (the whole path when it holds no separator).
+// The current file's paths, derived from its folder text and name text by plain
+// concatenation: no separator is inserted or removed and nothing is normalised.
+
+// A chosen path cut after its last separator (isPathDelimiter): the folder text keeps that
+// separator, the name text is the rest (the whole path when it holds no separator).
 struct SplitPath {
     QString folder;
     QString name;

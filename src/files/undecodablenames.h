@@ -12,6 +12,7 @@ namespace norvast {
 struct UndecodableName {
     QString name;  // as decodeFileName gives it, for messages; it does not name the entry
     bool isFolder = false;
+    bool hidden = false;  // a name the folder's listing would hide
 };
 
 // The undecodable names in `folder`, in name order. Always none on Windows, whose names are

@@ -1,4 +1,4 @@
-#include "cli/undecodablenames.h"
+#include "files/undecodablenames.h"
 
 #include "files/filenames.h"
 
@@ -6,14 +6,11 @@
 
 #include <algorithm>
 
-#ifndef _WIN32
 #include <dirent.h>
 #include <sys/stat.h>
-#endif
 
 namespace norvast {
 
-#ifndef _WIN32
 std::vector<UndecodableName> undecodableNames(const QString& folder) {
     std::vector<UndecodableName> names;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
@@ -27,17 +24,12 @@ std::vector<UndecodableName> undecodableNames(const QString& folder) {
         struct stat status {};
         const QByteArray full = QFile::encodeName(folder) + '/' + raw;
         const bool isFolder = ::lstat(full.constData(), &status) == 0 && S_ISDIR(status.st_mode);
-        names.push_back({name, isFolder});
+        names.push_back({name, isFolder, name.startsWith(u'.')});
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(),
               [](const UndecodableName& a, const UndecodableName& b) { return a.name < b.name; });
     return names;
 }
-#else
-std::vector<UndecodableName> undecodableNames(const QString&) {
-    return {};
-}
-#endif
 
 }  // namespace norvast

@@ -1,0 +1,9 @@
+#include "files/undecodablenames.h"
+
+namespace norvast {
+
+std::vector<UndecodableName> undecodableNames(const QString&) {
+    return {};
+}
+
+}  // namespace norvast
