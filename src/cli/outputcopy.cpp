@@ -5,6 +5,7 @@
 #include "files/filenames.h"
 #include "files/filestamp.h"
 #include "files/filesystem.h"
+#include "files/paths.h"
 #include "platform/exception.h"
 #include "platform/messages.h"
 #include "platform/systemerror.h"
@@ -67,7 +68,7 @@ void OutputCopy::makeFolders(
     const QStringList& folders,
     const std::function<void(const QString&, const QString&)>& failed) const {
     for (const QString& relative : folders) {
-        const QString path = folder_ + u'/' + relative;
+        const QString path = joinPath(folder_, relative);
         try {
             if (entryExists(path))
                 throw Exception(messages::unableToCreateDirectory(
@@ -81,7 +82,7 @@ void OutputCopy::makeFolders(
 
 void OutputCopy::write(const QString& relativePath, const QByteArray& bytes,
                        const FileStamp& stamp) const {
-    const QString target = folder_ + u'/' + relativePath;
+    const QString target = joinPath(folder_, relativePath);
     if (!isPlainFolder(QFileInfo(target).path()))
         throw Exception(messages::cannotCreateFile(
             target, systemerror::text(systemerror::Failure::NotAFolder)));
