@@ -2,6 +2,7 @@
 
 #include "files/readwholefile.h"
 #include "files/sourcecontent.h"
+#include "office/containersignatures.h"
 
 namespace norvast {
 
@@ -9,11 +10,6 @@ namespace {
 
 // CP_ACP: what Windows reads as the system's ANSI code page (LibreOffice writes it).
 constexpr int kSystemCodePage = 0;
-
-bool mayHoldDocument(QByteArrayView bytes) {
-    const SourceContent content = sourceContentOf(bytes);
-    return content == SourceContent::ZipArchive || content == SourceContent::CompoundFile;
-}
 
 CodePage projectCodePage(const office::OfficeDocument& document, const CodePage& codePage) {
     const int number = document.project().codePage;
@@ -24,7 +20,8 @@ CodePage projectCodePage(const office::OfficeDocument& document, const CodePage&
 
 InputConversion::InputConversion(QByteArray bytes, const CodePage& codePage, const QString& path)
     : bytes_(std::move(bytes)), codePage_(codePage) {
-    if (mayHoldDocument(bytes_))
+    // Only a container is looked into; text is told apart once, by requireText.
+    if (office::startsAsZip(bytes_) || office::startsAsCompoundFile(bytes_))
         document_ = office::OfficeDocument::find(bytes_);
     if (!document_) {
         requireText(bytes_, path);
